@@ -1,0 +1,25 @@
+# Project-wide compile flags: high warnings, optional sanitizers.
+add_library(deskpick_flags INTERFACE)
+target_compile_options(deskpick_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Wformat=2)
+target_include_directories(deskpick_flags INTERFACE ${CMAKE_SOURCE_DIR})
+if(DESKPICK_SANITIZE)
+  target_compile_options(deskpick_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# deskpick_layer(name DIR dir DEPS ...): one static library per layer, sources globbed from dir.
+function(deskpick_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${L_DIR}/*.cpp")
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(NOT srcs)
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(WRITE "${stub}" "// placeholder translation unit for an empty layer\n")
+    set(srcs "${stub}")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC deskpick_flags ${L_DEPS})
+endfunction()

@@ -1,0 +1,74 @@
+// audio_mixer.h: audio clips, WAV decoding and the software mixer behind every audio source.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioClipData {
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 2;            // 1 or 2
+  std::vector<float> samples;  // interleaved, -1..1
+  std::size_t frames() const { return channels ? samples.size() / channels : 0; }
+  float length() const { return sampleRate ? float(frames()) / float(sampleRate) : 0.0f; }
+};
+using AudioClip = std::shared_ptr<const AudioClipData>;  // empty = no clip
+
+// Decodes RIFF/WAVE PCM (8/16/24/32-bit int, 32-bit float; mono or stereo).
+// Returns an empty clip and sets *error on malformed input.
+AudioClip DecodeWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error);
+
+// What was started, for tests and the automation dump.
+struct PlayRecord {
+  std::string clip;
+  float pitch = 1;
+  bool oneShot = false;
+};
+
+// Mixes voices to interleaved stereo float at outputRate. Main-thread commands and the
+// audio thread's Render() are serialised by one mutex held briefly.
+class Mixer {
+ public:
+  explicit Mixer(int outputRate = 44100);
+
+  // The source's main voice (replaces the previous one and restarts from the beginning).
+  void Play(std::uint64_t source, AudioClip clip, float pitch, float volume, bool loop);
+  // An overlay voice: earlier voices of the same source go on sounding.
+  void PlayOneShot(std::uint64_t source, AudioClip clip, float pitch, float volume);
+  void Stop(std::uint64_t source);  // main voice and overlays
+  void SetPitch(std::uint64_t source, float pitch);  // every voice of the source; 0 holds them still
+  void SetVolume(std::uint64_t source, float volume);
+  void SetLoop(std::uint64_t source, bool loop);
+  bool IsPlaying(std::uint64_t source) const;  // main voice
+  double Time(std::uint64_t source) const;     // seconds into the main voice's clip
+  int VoiceCount() const;
+
+  void Render(float* stereoOut, int frames);  // mix and advance
+  void Advance(int frames);                   // advance without output (no device)
+
+  int outputRate() const { return rate_; }
+  std::vector<PlayRecord> plays() const;  // every Play/PlayOneShot since start
+  void ClearPlays();
+
+ private:
+  struct Voice {
+    std::uint64_t source;
+    AudioClip clip;
+    double pos = 0;  // in clip frames
+    float pitch = 1, volume = 1;
+    bool loop = false, oneShot = false;
+  };
+  void MixLocked(float* out, int frames);
+  int rate_;
+  mutable std::mutex mu_;
+  std::vector<Voice> voices_;
+  std::vector<PlayRecord> plays_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// backend.h: what a platform backend (window or headless) provides to the engine loop.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/audio_mixer.h"
+#include "engine/image.h"
+#include "engine/render.h"
+
+namespace engine {
+
+struct InputEvent {
+  enum class Type { PointerDown, PointerUp, PointerMove, Wheel, Touches, Pause, Focus, Quit, Resize };
+  Type type = Type::PointerMove;
+  float x = 0, y = 0;  // screen pixels, y down (Wheel: y is the scroll amount)
+  int touches = 0;     // Touches: number of fingers held
+  bool on = false;     // Pause / Focus state
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Platform events since the last call, in order.
+  virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+  // Draws the frame and shows it (headless: draws offscreen).
+  virtual void Render(const DrawList& frame) = 0;
+  // Pixels of the last rendered frame, RGBA top to bottom.
+  virtual ImageData Capture() = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Monotonic unscaled seconds (headless: advanced by the fixed step).
+  virtual double Now() = 0;
+  // Called once per frame after rendering; headless advances its clock and the silent mixer.
+  virtual void EndFrame(double dt) = 0;
+  virtual void SetFontFace(FontFace face) = 0;
+  virtual bool IsHeadless() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// image.h: decoded RGBA images (sprites, textures) and their PNG/JPEG codecs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Straight (non-premultiplied) RGBA8, rows top to bottom.
+struct ImageData {
+  std::string name;  // resource name for sprites; "" for textures made at run time
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  // Nine-slice borders in pixels (left, bottom, right, top); all 0 = simple sprite.
+  int border[4] = {0, 0, 0, 0};
+  // Changes whenever the pixels change, so renderers can cache uploads.
+  std::uint64_t uid = NextUid();
+
+  static std::uint64_t NextUid();
+  void Touch() { uid = NextUid(); }
+  bool sliced() const { return border[0] || border[1] || border[2] || border[3]; }
+};
+
+using Sprite = std::shared_ptr<const ImageData>;  // empty = no sprite
+using Texture2D = std::shared_ptr<ImageData>;
+
+// Name a sprite reports back; "" for none.
+inline const std::string& SpriteName(const Sprite& s) {
+  static const std::string kNone;
+  return s ? s->name : kNone;
+}
+
+// Decoders return an image with width 0 on failure and set *error.
+ImageData DecodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+std::vector<std::uint8_t> EncodePng(const ImageData& img);
+std::vector<std::uint8_t> EncodeJpeg(const ImageData& img, int quality);
+
+}  // namespace engine
