@@ -1,0 +1,45 @@
+// application.h: facts about the running app (platform profile, language, paths, network).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { Editor, Android, IPhone, Desktop };
+enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
+
+class Application {
+ public:
+  static RuntimePlatform platform();
+  static bool isEditor();  // true in the editor profile
+  static std::string systemLanguage();  // "zh-Hans", "zh-Hant", "zh", "ja", "en", …
+  static NetworkReachability internetReachability();
+  static const std::string& persistentDataPath();  // the data directory, created on start
+  static const std::string& dataDirectory();       // same as persistentDataPath
+  static const std::string& assetsPath();
+  // Records the URL and logs it; opening real browsers is left to the desktop user.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+  static void Quit();
+  static bool quitRequested();
+  static const std::string& productName();  // "deskpick"
+  static const std::string& version();
+
+  // Set by the app at start (and by tests).
+  struct Config {
+    RuntimePlatform platform = RuntimePlatform::Editor;
+    std::string language = "zh-Hans";
+    bool online = true;
+    std::string dataDir;
+    std::string assetsDir;
+  };
+  static void Configure(const Config& c);
+  static const Config& config();
+  static void SetOnline(bool online);
+};
+
+const char* PlatformName(RuntimePlatform p);  // "editor", "android", "ios", "desktop"
+
+}  // namespace engine
