@@ -1,0 +1,271 @@
+// http_client_test.cpp: services::http::Client against a loopback server and dead ports.
+#include "services/http/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/http/loopback_sockets.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using services::http::Client;
+using services::http::Request;
+using services::http::RequestState;
+using services::http::Result;
+using namespace std::chrono_literals;
+
+// Polls until done() holds; bounded by iterations, not by the clock.
+template <class Pred>
+bool PollUntil(Client& client, Pred done, int iterations = 20000) {
+  for (int i = 0; i < iterations; ++i) {
+    client.Poll();
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server_.server();
+    s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hello", "text/plain");
+    });
+    s.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+      std::string all;
+      for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+      res.set_content(all, "application/octet-stream");
+    });
+    s.Get("/status/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      if (res.status != 204 && res.status != 304) res.set_content("status body", "text/plain");
+    });
+    s.Get("/redirect",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    s.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Cache-Control") + "|" + req.get_header_value("Pragma"),
+                      "text/plain");
+    });
+    // Answers only once four requests are waiting here together.
+    s.Get("/together", [this](const httplib::Request& req, httplib::Response& res) {
+      ++arrived_;
+      for (int i = 0; i < 500 && arrived_ < 4; ++i) server_.WaitFor(10ms);
+      res.set_content(arrived_ >= 4 ? "together " + req.get_param_value("n") : "alone",
+                      "text/plain");
+    });
+    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      server_.WaitFor(10s);
+      res.set_content("late", "text/plain");
+    });
+    // Headers at once, then a chunk every 100 ms for a long while.
+    s.Get("/stream", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 100 && server_.WaitFor(100ms); ++i)
+          if (!sink.write("x", 1)) return false;
+        sink.done();
+        return true;
+      });
+    });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(1000, 'b'), "text/plain");
+    });
+    s.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 10; ++i) sink.write(std::string(100, 'c').data(), 100);
+        sink.done();
+        return true;
+      });
+    });
+    server_.Start();
+  }
+
+  // Runs one request to completion and returns its result.
+  Result Fetch(Request req) {
+    std::optional<Result> out;
+    client_.Get(std::move(req), [&](const Result& r) { out = r; });
+    EXPECT_TRUE(PollUntil(client_, [&] { return out.has_value(); }));
+    return out.value_or(Result{});
+  }
+  Result FetchPath(const std::string& path, double timeout = 5) {
+    return Fetch(Request{
+        .url = server_.url(path), .timeoutSeconds = timeout, .connectTimeoutSeconds = timeout});
+  }
+
+  testsupport::HttpTestServer server_;
+  std::atomic<int> arrived_{0};
+  Client client_;  // after the server: closes its connections before the server stops
+};
+
+TEST_F(HttpClientTest, FinishedResponsesCarryStatusAndBody) {
+  Result text = FetchPath("/text");
+  ASSERT_EQ(text.state, RequestState::Finished);
+  EXPECT_EQ(text.response->status, 200);
+  EXPECT_TRUE(text.response->IsSuccess());
+  EXPECT_EQ(text.response->DataAsText(), "hello");
+  EXPECT_FALSE(text.error.has_value());
+
+  Result bytes = FetchPath("/bytes");
+  ASSERT_EQ(bytes.state, RequestState::Finished);
+  ASSERT_EQ(bytes.response->data.size(), 256u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(bytes.response->data[i], i);
+
+  Result redirected = FetchPath("/redirect");
+  ASSERT_EQ(redirected.state, RequestState::Finished);
+  EXPECT_EQ(redirected.response->DataAsText(), "hello");
+}
+
+TEST_F(HttpClientTest, StatusDecidesSuccessButEveryStatusFinishes) {
+  struct Case {
+    int status;
+    bool success;
+  } cases[] = {{200, true},  {204, true},  {299, true}, {304, true},
+               {301, false}, {404, false}, {500, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Result r = FetchPath("/status/" + std::to_string(c.status));
+    ASSERT_EQ(r.state, RequestState::Finished);
+    EXPECT_EQ(r.response->status, c.status);
+    EXPECT_EQ(r.response->IsSuccess(), c.success);
+  }
+  EXPECT_EQ(FetchPath("/status/404").response->DataAsText(), "status body");
+}
+
+TEST_F(HttpClientTest, CacheIsSwitchedOffUnlessAskedOtherwise) {
+  EXPECT_EQ(FetchPath("/headers").response->DataAsText(), "no-cache|no-cache");
+  Request cached{.url = server_.url("/headers"), .timeoutSeconds = 5, .disableCache = false};
+  EXPECT_EQ(Fetch(cached).response->DataAsText(), "|");
+}
+
+TEST_F(HttpClientTest, SeveralRequestsAreInFlightAtOnce) {
+  // The server answers "together" only while all four wait at the same time.
+  std::vector<std::string> bodies(4);
+  int done = 0;
+  for (int n = 0; n < 4; ++n) {
+    client_.Get({.url = server_.url("/together?n=" + std::to_string(n)), .timeoutSeconds = 10},
+                [&, n](const Result& r) {
+                  ++done;
+                  if (r.response) bodies[n] = r.response->DataAsText();
+                });
+  }
+  EXPECT_EQ(client_.Pending(), 4u);
+  ASSERT_TRUE(PollUntil(client_, [&] { return done == 4; }));
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(bodies[n], "together " + std::to_string(n));
+  EXPECT_EQ(client_.Pending(), 0u);
+}
+
+TEST_F(HttpClientTest, OverallTimeoutAfterConnectingIsTimedOut) {
+  // A reused keep-alive connection must not be mistaken for one that never connected.
+  ASSERT_EQ(FetchPath("/text").state, RequestState::Finished);
+  EXPECT_EQ(FetchPath("/stall", 1).state, RequestState::TimedOut);
+  // Headers arrive at once, the body keeps trickling: the timeout still ends it.
+  EXPECT_EQ(FetchPath("/stream", 1).state, RequestState::TimedOut);
+}
+
+TEST_F(HttpClientTest, ConnectThatNeverCompletesIsConnectionTimedOut) {
+  httptest::FullBacklogListener silent;
+  Result r = Fetch({.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/",
+                    .timeoutSeconds = 10,
+                    .connectTimeoutSeconds = 1});
+  EXPECT_EQ(r.state, RequestState::ConnectionTimedOut);
+  EXPECT_FALSE(r.response.has_value());
+}
+
+TEST_F(HttpClientTest, FailuresEndInErrorWithMessageAndTrace) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(httptest::UnusedPort()) + "/";
+  for (const std::string& url :
+       {refused, std::string("ftp://127.0.0.1/"), std::string("file:///etc/hostname"),
+        std::string("gopher://127.0.0.1/"), std::string("not a url")}) {
+    SCOPED_TRACE(url);
+    Result r = Fetch({.url = url, .timeoutSeconds = 5, .connectTimeoutSeconds = 5});
+    ASSERT_EQ(r.state, RequestState::Error);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_FALSE(r.error->message.empty());
+    EXPECT_NE(r.error->trace.find(url), std::string::npos);
+    EXPECT_FALSE(r.response.has_value());
+  }
+}
+
+TEST_F(HttpClientTest, BodyCapAppliesWithAndWithoutContentLength) {
+  for (const char* path : {"/big", "/big-chunked"}) {
+    SCOPED_TRACE(path);
+    Result over = Fetch({.url = server_.url(path), .timeoutSeconds = 5, .maxBodyBytes = 999});
+    ASSERT_EQ(over.state, RequestState::Error);
+    EXPECT_EQ(over.error->message, "Response body larger than 999 bytes");
+    Result exact = Fetch({.url = server_.url(path), .timeoutSeconds = 5, .maxBodyBytes = 1000});
+    ASSERT_EQ(exact.state, RequestState::Finished);
+    EXPECT_EQ(exact.response->data.size(), 1000u);
+  }
+}
+
+TEST_F(HttpClientTest, AbortDeliversAbortedOnceFromPoll) {
+  int calls = 0;
+  std::optional<RequestState> state;
+  auto id = client_.Get({.url = server_.url("/stall"), .timeoutSeconds = 30}, [&](const Result& r) {
+    ++calls;
+    state = r.state;
+  });
+  for (int i = 0; i < 20; ++i) client_.Poll();  // let it reach the server
+  EXPECT_TRUE(client_.Abort(id));
+  EXPECT_EQ(calls, 0) << "completions run only inside Poll()";
+  EXPECT_TRUE(client_.Abort(id)) << "still undelivered";
+  client_.Poll();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(state, RequestState::Aborted);
+  EXPECT_FALSE(client_.Abort(id));
+  EXPECT_FALSE(client_.Abort(12345));
+  for (int i = 0; i < 20; ++i) client_.Poll();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClientTest, CallbacksMayStartRequestsAndAFailingOneDoesNotStopOthers) {
+  std::vector<std::string> seen;
+  client_.Get({.url = server_.url("/bytes"), .timeoutSeconds = 5},
+              [](const Result&) { throw std::runtime_error("boom"); });
+  client_.Get({.url = server_.url("/text"), .timeoutSeconds = 5}, [&](const Result& r) {
+    seen.push_back(r.response->DataAsText());
+    client_.Get({.url = server_.url("/big"), .timeoutSeconds = 5},
+                [&](const Result& inner) { seen.push_back(inner.response->DataAsText()); });
+  });
+  ASSERT_TRUE(PollUntil(client_, [&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen[0], "hello");
+  EXPECT_EQ(seen[1], std::string(1000, 'b'));
+}
+
+TEST_F(HttpClientTest, ShutdownDropsPendingRequestsWithoutCallingBack) {
+  auto token = std::make_shared<int>(0);
+  int calls = 0;
+  for (const char* path : {"/stall", "/stream", "/text"})
+    client_.Get({.url = server_.url(path), .timeoutSeconds = 30},
+                [&calls, token](const Result&) { ++calls; });
+  auto aborted = client_.Get({.url = server_.url("/stall")}, [&calls](const Result&) { ++calls; });
+  for (int i = 0; i < 5; ++i) client_.Poll();
+  client_.Abort(aborted);  // ended but not yet delivered
+  client_.Shutdown();
+  EXPECT_EQ(client_.Pending(), 0u);
+  EXPECT_EQ(token.use_count(), 1) << "the dropped callbacks are released";
+  EXPECT_EQ(client_.Get({.url = server_.url("/text")}, [&calls](const Result&) { ++calls; }), 0u);
+  for (int i = 0; i < 50; ++i) client_.Poll();
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientTest, DestroyingAClientWithTransfersInFlightIsClean) {
+  auto token = std::make_shared<int>(0);
+  {
+    Client local;
+    for (int i = 0; i < 3; ++i)
+      local.Get({.url = server_.url("/stream"), .timeoutSeconds = 30}, [token](const Result&) {});
+    for (int i = 0; i < 20; ++i) local.Poll();
+  }
+  EXPECT_EQ(token.use_count(), 1);
+}
+
+}  // namespace
