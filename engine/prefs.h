@@ -27,3 +27,8 @@ class PlayerPrefs {
 };
 
 }  // namespace engine
+
+namespace engine {
+// Replaces a file so that a crash at any point leaves the old or the new content.
+bool AtomicWriteFile(const std::string& path, const std::string& data);
+}  // namespace engine

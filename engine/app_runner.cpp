@@ -1,0 +1,306 @@
+// app_runner.cpp: deskpick's command line and main loop, shared by window and headless runs.
+#include "engine/app_runner.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "engine/application.h"
+#include "engine/automation.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/deskpick";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/deskpick";
+  return "./deskpick-data";
+}
+
+std::string DefaultAssetsDir() {
+  if (const char* e = std::getenv("DESKPICK_ASSETS"); e && *e) return e;
+  std::error_code ec;
+  // Installed layout: <prefix>/bin/deskpick → <prefix>/share/deskpick/assets.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share" / "deskpick" / "assets";
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
+  if (fs::is_directory(DESKPICK_SOURCE_ASSETS, ec)) return DESKPICK_SOURCE_ASSETS;
+  return DESKPICK_INSTALLED_ASSETS;
+}
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  *w = a;
+  *h = b;
+  return true;
+}
+
+bool ParseSafeArea(const std::string& s, Rect* r) {
+  float v[4];
+  char extra = 0;
+  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4) return false;
+  if (v[2] <= 0 || v[3] <= 0) return false;
+  *r = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+FontFace FaceFor(const std::string& lang) {
+  if (lang.rfind("ja", 0) == 0) return FontFace::Japanese;
+  if (lang.rfind("ko", 0) == 0) return FontFace::Korean;
+  if (lang == "zh-Hant" || lang == "zh-TW" || lang == "zh-HK") return FontFace::TraditionalChinese;
+  return FontFace::SimplifiedChinese;
+}
+
+std::string SystemLanguage() {
+  const char* l = std::getenv("LANG");
+  std::string s = l ? l : "";
+  if (s.rfind("ja", 0) == 0) return "ja";
+  if (s.rfind("zh_TW", 0) == 0 || s.rfind("zh_HK", 0) == 0) return "zh-Hant";
+  if (s.rfind("zh", 0) == 0) return "zh-Hans";
+  if (s.rfind("en", 0) == 0) return "en";
+  return "zh-Hans";
+}
+
+}  // namespace
+
+std::string Usage() {
+  return R"(usage: deskpick [options]
+A portrait puzzle game: find the one applicant who differs from the rest.
+
+  --headless            no window and no sound device; fixed time step
+  --data-dir DIR        where progress is kept (default $XDG_DATA_HOME/deskpick)
+  --assets DIR          the game's assets folder
+  --platform P          editor (default), android, ios or desktop
+  --language L          zh-Hans, zh-Hant, zh, ja, en, ... (default from $LANG)
+  --screen WxH          screen size in pixels (default 640x1136)
+  --safe-area X,Y,W,H   safe area in pixels, origin bottom-left (default: the whole screen)
+  --seed N              seed of the shared random generator
+  --offline             report no internet connection
+  --promo-base URL      scheme and host of the promotion server
+  --fixed-dt S          time step of headless runs in seconds (default 1/60)
+  --script FILE         run the automation script FILE, then quit
+  --record FILE         write this session's taps, touches, pause and focus as a script
+  --log FILE            append every log line as LEVEL<TAB>message
+  --debug-overlay       show log lines on screen
+  --help                this text
+
+Script commands, one a line ('#' starts a comment):
+  wait S | frames N | tap PATH | tap-odd PATH | tap-even PATH | touches N
+  pause on|off | focus on|off | send OBJECT METHOD [ARG] | scene NAME
+  screenshot FILE | dump FILE | quit
+A bad command or a path that matches no active object stops the run with status 2.
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = "option " + a + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--debug-overlay") o.debugOverlay = true;
+    else if (a == "--data-dir") { if (!value(&o.dataDir)) return std::nullopt; }
+    else if (a == "--assets") { if (!value(&o.assetsDir)) return std::nullopt; }
+    else if (a == "--language") { if (!value(&o.language)) return std::nullopt; }
+    else if (a == "--promo-base") { if (!value(&o.promoBase)) return std::nullopt; }
+    else if (a == "--script") { if (!value(&o.script)) return std::nullopt; }
+    else if (a == "--record") { if (!value(&o.record)) return std::nullopt; }
+    else if (a == "--log") { if (!value(&o.log)) return std::nullopt; }
+    else if (a == "--platform") {
+      if (!value(&o.platform)) return std::nullopt;
+      if (o.platform != "editor" && o.platform != "android" && o.platform != "ios" &&
+          o.platform != "desktop") {
+        *error = "unknown platform '" + o.platform + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--screen") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseSize(v, &o.width, &o.height)) {
+        *error = "bad --screen '" + v + "' (want WxH)";
+        return std::nullopt;
+      }
+    } else if (a == "--safe-area") {
+      if (!value(&v)) return std::nullopt;
+      Rect r;
+      if (!ParseSafeArea(v, &r)) {
+        *error = "bad --safe-area '" + v + "' (want X,Y,W,H)";
+        return std::nullopt;
+      }
+      o.safeArea = v;
+    } else if (a == "--seed") {
+      if (!value(&v)) return std::nullopt;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end) {
+        *error = "bad --seed '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--fixed-dt") {
+      if (!value(&v)) return std::nullopt;
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(d > 0 && d <= 1)) {
+        *error = "bad --fixed-dt '" + v + "' (want seconds in (0, 1])";
+        return std::nullopt;
+      }
+      o.fixedDt = d;
+    } else {
+      *error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int RunApp(int argc, char** argv, const AppSpec& spec) {
+  std::string err;
+  auto parsed = ParseOptions(argc, argv, &err);
+  if (!parsed) {
+    std::cerr << "deskpick: " << err << "\n\n" << Usage();
+    return 2;
+  }
+  Options opt = *parsed;
+  if (opt.help) {
+    std::cout << Usage();
+    return 0;
+  }
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
+  if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssetsDir();
+  if (opt.language.empty()) opt.language = SystemLanguage();
+  if (!opt.log.empty() && !OpenLogFile(opt.log)) {
+    std::cerr << "deskpick: cannot open log file " << opt.log << "\n";
+    return 2;
+  }
+  if (!opt.script.empty() && access(opt.script.c_str(), R_OK) != 0) {
+    std::cerr << "deskpick: cannot read script " << opt.script << "\n";
+    return 2;
+  }
+
+  Application::Config cfg;
+  cfg.platform = opt.platform == "android" ? RuntimePlatform::Android
+                 : opt.platform == "ios"   ? RuntimePlatform::IPhone
+                 : opt.platform == "desktop" ? RuntimePlatform::Desktop
+                                             : RuntimePlatform::Editor;
+  cfg.language = opt.language;
+  cfg.online = !opt.offline;
+  cfg.dataDir = opt.dataDir;
+  cfg.assetsDir = opt.assetsDir;
+  Application::Configure(cfg);
+  Resources::SetRoot(opt.assetsDir);
+  if (!fs::is_directory(opt.assetsDir)) Debug::LogError("assets folder not found: " + opt.assetsDir);
+
+  auto world = std::make_unique<World>();
+  Rect safe{0, 0, float(opt.width), float(opt.height)};
+  if (opt.safeArea) ParseSafeArea(*opt.safeArea, &safe);
+  world->SetScreen(opt.width, opt.height, safe);
+  std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::random_device{}());
+  Random::InitState(seed);
+
+  BackendOptions bo;
+  bo.width = opt.width;
+  bo.height = opt.height;
+  bo.fixedDt = opt.fixedDt;
+  bo.face = FaceFor(opt.language);
+  std::unique_ptr<Backend> backend;
+  if (opt.headless) {
+    backend = CreateHeadlessBackend(bo, world->mixer());
+  } else {
+    backend = CreateSdlWindowBackend(bo, world->mixer(), &err);
+    if (!backend) {
+      std::cerr << "deskpick: cannot open a window (" << err
+                << "); run with --headless to play without a display\n";
+      return 1;
+    }
+  }
+  world->SetBackend(backend.get());
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  PlayerPrefs::Open(opt.dataDir);
+  Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
+             ", data " + opt.dataDir);
+
+  Recorder recorder;
+  if (!opt.record.empty() && !recorder.Open(opt.record))
+    Debug::LogError("cannot write recording " + opt.record);
+
+  if (spec.setup) spec.setup(opt);
+  world->LoadScene(spec.firstScene);
+
+  double last = backend->Now();
+  std::vector<InputEvent> events;
+  auto runFrame = [&]() -> double {
+    events.clear();
+    backend->PollEvents(events);
+    double now = backend->Now();
+    double dt = backend->IsHeadless() ? opt.fixedDt : std::max(0.0, now - last);
+    last = now;
+    double before = world->unscaledTime;
+    for (auto& e : events) {
+      world->pendingInput().push_back(e);
+      if (recorder.active()) {
+        if (e.type == InputEvent::Type::Pause) recorder.Event(before, before + dt, std::string("pause ") + (e.on ? "on" : "off"));
+        if (e.type == InputEvent::Type::Focus) recorder.Event(before, before + dt, std::string("focus ") + (e.on ? "on" : "off"));
+        if (e.type == InputEvent::Type::Touches && e.touches > 1)
+          recorder.Event(before, before + dt, "touches " + std::to_string(e.touches));
+      }
+    }
+    if (recorder.active())
+      world->onTap = [&, before, dt](const std::string& path) {
+        recorder.Event(before, before + dt, "tap " + path);
+      };
+    world->Frame(dt);
+    backend->EndFrame(dt);
+    return dt;
+  };
+
+  int status = 0;
+  if (!opt.script.empty()) {
+    ScriptRunner runner(*world, *backend, runFrame);
+    status = runner.Run(opt.script);
+    if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
+  } else {
+    while (!Application::quitRequested() && !g_stop) runFrame();
+  }
+
+  if (spec.teardown) spec.teardown();
+  recorder.Close();
+  PlayerPrefs::Close();
+  world.reset();
+  backend.reset();
+  CloseLogFile();
+  return status;
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// automation.h: the script driver (wait, frames, tap, touches, pause, send, scene, screenshot,
+// dump, quit), the state dump, and the session recorder that writes replayable scripts.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/json.h"
+
+namespace engine {
+
+class World;
+class Backend;
+
+Json DumpState(World& w);
+bool WriteScreenshot(Backend& b, const std::string& path, std::string* error);
+
+class ScriptRunner {
+ public:
+  // runFrame advances one frame with the given unscaled step; frameDt is the step used by
+  // `frames`/`wait` (headless: the fixed step; window: measured by runFrame's caller).
+  ScriptRunner(World& w, Backend& b, std::function<double()> runFrame);
+  // Runs the whole script; returns the process exit status (0, or 2 on a bad line).
+  int Run(const std::string& path);
+  int RunLines(const std::vector<std::string>& lines, const std::string& origin);
+  const std::string& error() const { return error_; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  int Fail(int line, const std::string& origin, const std::string& msg);
+  World& w_;
+  Backend& b_;
+  std::function<double()> runFrame_;
+  std::string error_;
+  bool quit_ = false;
+};
+
+// Writes what the player did as a script: "wait S" before each tap/touches/pause/focus.
+class Recorder {
+ public:
+  bool Open(const std::string& path);
+  // `before`: unscaled time when the event's frame began; `after`: when it ended.
+  void Event(double before, double after, const std::string& command);
+  void Close();
+  bool active() const { return f_ != nullptr; }
+
+ private:
+  std::FILE* f_ = nullptr;
+  double last_ = 0;
+};
+
+}  // namespace engine

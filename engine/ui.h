@@ -1,0 +1,125 @@
+// ui.h: UI components: graphics (image, raw image, text), button, grid layout, scroll view,
+// canvas group, mask, camera and the input event system whose active flag gates taps.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/object.h"
+#include "engine/render.h"
+
+namespace engine {
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+  ENGINE_COMPONENT(Image)
+ public:
+  Sprite sprite;
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;
+  bool preserveAspect = false;
+  void Dump(Json& out) const override;
+};
+
+class RawImage : public Graphic {
+  ENGINE_COMPONENT(RawImage)
+ public:
+  Texture2D texture;
+  void Dump(Json& out) const override;
+};
+
+class Text : public Graphic {
+  ENGINE_COMPONENT(Text)
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 28;  // design units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool richText = true;
+  bool bold = false;
+  float lineSpacing = 1;
+  void Dump(Json& out) const override;
+};
+
+class Button : public Component {
+  ENGINE_COMPONENT(Button)
+ public:
+  bool interactable = true;
+  // Listeners run in the order added; a listener may load a scene or destroy the button.
+  void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+  void RemoveAllListeners() { onClick_.clear(); }
+  void Click();
+  // Visual feedback while pressed: the button's own Image is tinted.
+  float pressedTint = 0.82f;
+  bool pressed = false;
+  void Dump(Json& out) const override;
+
+ private:
+  std::vector<std::function<void()>> onClick_;
+};
+
+class GridLayoutGroup : public Component {
+  ENGINE_COMPONENT(GridLayoutGroup)
+ public:
+  enum class Constraint { Flexible, FixedColumnCount };
+  Vector2 cellSize{100, 100};
+  Vector2 spacing{0, 0};
+  float padLeft = 0, padRight = 0, padTop = 0, padBottom = 0;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 1;
+  bool fitHeight = false;  // sets its own height to the rows' height (content of a scroll view)
+  void Dump(Json& out) const override;
+  // Cell rectangles (local, y up) for n children inside `area`.
+  std::vector<Rect> Cells(const Rect& area, int n) const;
+  float PreferredHeight(float width, int n) const;
+  int Columns(float width) const;
+};
+
+class ScrollRect : public Component {
+  ENGINE_COMPONENT(ScrollRect)
+ public:
+  Ref<GameObject> content;       // a child laid out from the top (pivot at its top edge)
+  bool vertical = true;
+  float verticalNormalizedPosition = 1;  // 1 = top, 0 = bottom
+  void Dump(Json& out) const override;
+};
+
+// Clips children to this object's rectangle.
+class Mask : public Component {
+  ENGINE_COMPONENT(Mask)
+};
+
+class CanvasGroup : public Component {
+  ENGINE_COMPONENT(CanvasGroup)
+ public:
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  void Dump(Json& out) const override;
+};
+
+// Taps are taken only while an EventSystem is active and enabled in a loaded scene.
+class EventSystem : public Component {
+  ENGINE_COMPONENT(EventSystem)
+};
+
+class Camera : public Component {
+  ENGINE_COMPONENT(Camera)
+ public:
+  Rect rect{0, 0, 1, 1};  // viewport in fractions of the screen
+  float orthographicSize = 5;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
+  void Dump(Json& out) const override;
+  static Camera* main();
+};
+
+Json ColorJson(const Color& c);
+
+}  // namespace engine
