@@ -42,7 +42,8 @@ class Mixer {
   // An overlay voice: earlier voices of the same source go on sounding.
   void PlayOneShot(std::uint64_t source, AudioClip clip, float pitch, float volume);
   void Stop(std::uint64_t source);  // main voice and overlays
-  void SetPitch(std::uint64_t source, float pitch);  // every voice of the source; 0 holds them still
+  // Every voice of the source; 0 holds them still and silent.
+  void SetPitch(std::uint64_t source, float pitch);
   void SetVolume(std::uint64_t source, float volume);
   void SetLoop(std::uint64_t source, bool loop);
   bool IsPlaying(std::uint64_t source) const;  // main voice
@@ -51,6 +52,9 @@ class Mixer {
 
   void Render(float* stereoOut, int frames);  // mix and advance
   void Advance(int frames);                   // advance without output (no device)
+  // Advance by time; the fractional frame is carried over to the next call so that
+  // fixed steps such as 1/60 s never drift from the clock.
+  void AdvanceSeconds(double seconds);
 
   int outputRate() const { return rate_; }
   std::vector<PlayRecord> plays() const;  // every Play/PlayOneShot since start
@@ -58,14 +62,17 @@ class Mixer {
 
  private:
   struct Voice {
-    std::uint64_t source;
+    std::uint64_t source = 0;
     AudioClip clip;
     double pos = 0;  // in clip frames
     float pitch = 1, volume = 1;
     bool loop = false, oneShot = false;
+    bool done = false;  // finished or stopped; removed on the main thread
   };
   void MixLocked(float* out, int frames);
+  void PruneLocked(std::vector<AudioClip>& released);
   int rate_;
+  double advanceCarry_ = 0;  // fraction of a frame owed by AdvanceSeconds
   mutable std::mutex mu_;
   std::vector<Voice> voices_;
   std::vector<PlayRecord> plays_;
