@@ -113,8 +113,8 @@ class Component : public Entity {
 
 #define ENGINE_COMPONENT(Name)                                  \
  public:                                                        \
-  static constexpr const char* kTypeName = #Name;               \
-  const char* TypeName() const override { return kTypeName; }
+  static const char* StaticTypeName() { return #Name; }         \
+  const char* TypeName() const override { return #Name; }
 
 class GameObject : public Entity {
  public:

@@ -1,0 +1,124 @@
+// ui_test.cpp: tap routing through the event system, topmost element, grid and scroll layout.
+#include <gtest/gtest.h>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class Ui : public testsupport::EngineTest {
+ protected:
+  engine::GameObject* MakeButton(const std::string& name, engine::GameObject* parent, int* hits,
+                                 engine::Vector2 pos) {
+    auto* o = engine::CreateObject(name, parent);
+    o->rect.Place({0.5f, 0.5f}, pos, {200, 100});
+    o->AddComponent<engine::Image>();
+    o->AddComponent<engine::Button>()->AddListener([hits] { ++*hits; });
+    return o;
+  }
+  void TapAt(engine::GameObject* o) {
+    world().Layout();
+    const auto& r = o->rect.world;
+    auto p = world().CanvasToScreen({r.x + r.width / 2, r.y + r.height / 2});
+    world().pendingInput().push_back({engine::InputEvent::Type::PointerDown, p.x, p.y});
+    world().pendingInput().push_back({engine::InputEvent::Type::PointerUp, p.x, p.y});
+    Step();
+  }
+};
+
+TEST_F(Ui, TapsNeedAnActiveEventSystem) {
+  auto* es = engine::CreateObject("EventSystem");
+  es->AddComponent<engine::EventSystem>();
+  auto* canvas = engine::CreateObject("Canvas");
+  canvas->rect.Stretch();
+  int hits = 0;
+  auto* b = MakeButton("b", canvas, &hits, {0, 0});
+  TapAt(b);
+  EXPECT_EQ(hits, 1);
+  es->SetActive(false);
+  TapAt(b);
+  EXPECT_EQ(hits, 1);
+  es->SetActive(true);
+  TapAt(b);
+  EXPECT_EQ(hits, 2);
+}
+
+TEST_F(Ui, TapGoesToTheTopmostElementOnly) {
+  engine::CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* canvas = engine::CreateObject("Canvas");
+  canvas->rect.Stretch();
+  int under = 0, over = 0;
+  auto* a = MakeButton("under", canvas, &under, {0, 0});
+  MakeButton("over", canvas, &over, {50, 0});  // later sibling: drawn on top, overlaps
+  TapAt(a);  // the centre of `under` is covered by `over`
+  EXPECT_EQ(under, 0);
+  EXPECT_EQ(over, 1);
+  // A plain image covering a button blocks it too; one that isn't a raycast target doesn't.
+  auto* cover = engine::CreateObject("cover", canvas);
+  cover->rect.Stretch();
+  auto* img = cover->AddComponent<engine::Image>();
+  TapAt(a);
+  EXPECT_EQ(over, 1);
+  img->raycastTarget = false;
+  TapAt(a);
+  EXPECT_EQ(over, 2);
+}
+
+TEST_F(Ui, GridPlacesActiveChildrenByCellSize) {
+  auto* grid = engine::CreateObject("Grid");
+  grid->rect.Place({0.5f, 0.5f}, {0, 0}, {600, 800});
+  auto* g = grid->AddComponent<engine::GridLayoutGroup>();
+  g->cellSize = {200, 350};
+  std::vector<engine::GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(engine::CreateObject("c", grid));
+  cells[1]->SetActive(false);  // inactive children take no cell
+  world().Layout();
+  const auto& area = grid->rect.world;
+  auto topLeft = [&](engine::GameObject* c) {
+    return engine::Vector2{c->rect.world.x - area.x, area.yMax() - c->rect.world.yMax()};
+  };
+  EXPECT_EQ(topLeft(cells[0]), (engine::Vector2{0, 0}));
+  EXPECT_EQ(topLeft(cells[2]), (engine::Vector2{200, 0}));
+  EXPECT_EQ(topLeft(cells[3]), (engine::Vector2{400, 0}));
+  EXPECT_EQ(topLeft(cells[4]), (engine::Vector2{0, 350}));
+  EXPECT_FLOAT_EQ(cells[4]->rect.world.width, 200);
+  EXPECT_FLOAT_EQ(cells[4]->rect.world.height, 350);
+  g->cellSize = {110, 175};  // a new size re-flows at the next layout
+  world().Layout();
+  EXPECT_EQ(topLeft(cells[4]), (engine::Vector2{330, 0}));
+}
+
+TEST_F(Ui, CanvasFitsTheDesignIntoTheCameraViewport) {
+  world().SetScreen(1080, 2340, {0, 0, 1080, 2340});
+  auto* cam = engine::CreateObject("Main Camera")->AddComponent<engine::Camera>();
+  cam->rect = {0, 0.09f, 1, 0.82f};
+  auto* full = engine::CreateObject("full");
+  full->rect.Stretch();
+  world().Layout();
+  auto vp = world().viewportPixels();
+  EXPECT_NEAR(vp.y, 2340 * 0.09, 0.5);
+  EXPECT_NEAR(vp.h, 2340 * 0.82, 0.5);
+  auto tl = world().CanvasToScreen({full->rect.world.x, full->rect.world.yMax()});
+  EXPECT_NEAR(tl.y, vp.y, 0.5);
+  EXPECT_NEAR(full->rect.world.width * world().canvasScale(), 1080, 0.5);
+}
+
+TEST_F(Ui, ScrollViewMovesItsContent) {
+  auto* view = engine::CreateObject("view");
+  view->rect.Place({0.5f, 0.5f}, {0, 0}, {400, 300});
+  auto* content = engine::CreateObject("content", view);
+  content->rect.anchorMin = {0, 1};
+  content->rect.anchorMax = {1, 1};
+  content->rect.pivot = {0.5f, 1};
+  content->rect.sizeDelta = {0, 900};
+  auto* sr = view->AddComponent<engine::ScrollRect>();
+  sr->content = content;
+  world().Layout();
+  EXPECT_FLOAT_EQ(content->rect.world.yMax(), view->rect.world.yMax());
+  sr->verticalNormalizedPosition = 0;
+  world().Layout();
+  EXPECT_FLOAT_EQ(content->rect.world.y, view->rect.world.y);
+}
+
+}  // namespace
