@@ -12,26 +12,17 @@
 #include <vector>
 
 #include "tests/http/loopback_sockets.h"
+#include "tests/http/poll_util.h"
 #include "tests/support/http_test_server.h"
 
 namespace {
 
+using httptest::PollUntil;
 using services::http::Client;
 using services::http::Request;
 using services::http::RequestState;
 using services::http::Result;
 using namespace std::chrono_literals;
-
-// Polls until done() holds; bounded by iterations, not by the clock.
-template <class Pred>
-bool PollUntil(Client& client, Pred done, int iterations = 20000) {
-  for (int i = 0; i < iterations; ++i) {
-    client.Poll();
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
-}
 
 class HttpClientTest : public ::testing::Test {
  protected:
