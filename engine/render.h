@@ -34,6 +34,7 @@ struct DrawCmd {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;     // 0..1; Horizontal fills from the left, Vertical from the bottom
   bool preserveAspect = false;
+  float borderScale = 1;    // nine-slice borders drawn at border × borderScale pixels (canvas scale)
   // Text: UTF-8 with <color=name|#rrggbb[aa]>…</color>, <b>…</b> markup when richText
   std::string text;
   float fontSize = 24;      // pixels

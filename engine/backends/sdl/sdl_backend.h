@@ -15,6 +15,7 @@ struct BackendOptions {
   FontFace face = FontFace::SimplifiedChinese;
   std::string title = "deskpick";
   bool audio = true;    // open an audio device (window backend)
+  bool softwareRenderer = false;  // window backend: SDL's software renderer instead of the GPU
 };
 
 // Returns nullptr and sets *error when no window can be opened (no display).

@@ -1,0 +1,51 @@
+// font_set.h: locating the CJK font on this system and the open SDL_ttf fonts by size.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/render.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+struct FontFiles {
+  std::string regular;   // "" = no font: text is not drawn
+  std::string bold;      // "" = synthesise bold from the regular font
+  bool notoCjk = false;  // a Noto CJK collection: the face index selects the language
+};
+
+// Noto Sans CJK through fontconfig or its Debian path, else WenQuanYi Micro Hei. Looked up
+// once per process.
+const FontFiles& SystemFonts();
+
+// Index of the face inside NotoSansCJK-*.ttc: 0 Japanese, 1 Korean, 2 SC, 3 TC.
+int NotoFaceIndex(FontFace face);
+
+class FontSet {
+ public:
+  FontSet(FontFiles files, FontFace face);
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  bool available() const { return !files_.regular.empty() && !failed_; }
+  FontFace face() const { return face_; }
+  void SetFace(FontFace face);
+  // Font at px pixels per em; nullptr when no font can be opened.
+  TTF_Font* Get(int px, bool bold);
+
+ private:
+  void CloseAll();
+  FontFiles files_;
+  FontFace face_;
+  bool failed_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::uint64_t useClock_ = 0;
+  std::map<std::pair<int, bool>, std::uint64_t> lastUse_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,422 @@
+// sdl_drawer.cpp: DrawList playback with caches of pre-sized sprite and text textures.
+#include "engine/backends/sdl/sdl_drawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backends/sdl/sprite_raster.h"
+#include "engine/backends/sdl/text_raster.h"
+
+namespace engine::sdl {
+
+namespace {
+
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+int Round(float v) {
+  return static_cast<int>(std::lround(v));
+}
+
+std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, bool* opaque) {
+  std::vector<std::uint32_t> out(pixels);
+  std::uint8_t minA = 255;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    minA = std::min(minA, p[3]);
+    out[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+             (std::uint32_t(p[1]) << 8) | p[2];
+  }
+  *opaque = minA == 255;
+  return out;
+}
+
+bool ValidImage(const ImageData& img) {
+  return img.width > 0 && img.height > 0 &&
+         img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
+}
+
+// A sprite whose drawn size changed in this many consecutive frames is animating: it is scaled
+// by the renderer until its size holds still, instead of being resampled every frame.
+constexpr int kAnimatingStreak = 3;
+
+}  // namespace
+
+// ---- LRU ------------------------------------------------------------------------------------
+
+template <class Key, class Hash>
+SdlDrawer::Tex* SdlDrawer::Lru<Key, Hash>::Find(const Key& k, std::uint64_t frame) {
+  auto it = index.find(k);
+  if (it == index.end()) return nullptr;
+  order.splice(order.begin(), order, it->second);
+  it->second->second.lastFrame = frame;
+  return &it->second->second;
+}
+
+template <class Key, class Hash>
+SdlDrawer::Tex* SdlDrawer::Lru<Key, Hash>::Insert(const Key& k, Tex t, std::uint64_t frame) {
+  t.lastFrame = frame;
+  bytes += std::size_t(t.w) * t.h * 4;
+  order.emplace_front(k, t);
+  index[k] = order.begin();
+  return &order.front().second;
+}
+
+template <class Key, class Hash>
+void SdlDrawer::Lru<Key, Hash>::Trim(std::size_t maxBytes, std::size_t maxEntries,
+                                     std::uint64_t frame, int idle) {
+  while (!order.empty()) {
+    Tex& t = order.back().second;
+    const bool over = bytes > maxBytes || order.size() > maxEntries;
+    const bool stale = frame > t.lastFrame + std::uint64_t(idle);
+    if (t.lastFrame == frame || (!over && !stale)) break;
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    bytes -= std::size_t(t.w) * t.h * 4;
+    index.erase(order.back().first);
+    order.pop_back();
+  }
+}
+
+template <class Key, class Hash>
+void SdlDrawer::Lru<Key, Hash>::Clear() {
+  for (auto& [k, t] : order) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  }
+  order.clear();
+  index.clear();
+  bytes = 0;
+}
+
+std::size_t SdlDrawer::SpriteKeyHash::operator()(const SpriteKey& k) const {
+  std::uint64_t h = k.uid * 0x9e3779b97f4a7c15ull;
+  h ^= (std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h)) + 0x632be59bd9b4e019ull +
+       (h << 6) + (h >> 2);
+  h ^= k.variant + (h << 6) + (h >> 2);
+  return static_cast<std::size_t>(h);
+}
+
+// ---- drawer ---------------------------------------------------------------------------------
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits)
+    : renderer_(renderer), fonts_(std::move(fonts), face), limits_(limits) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxTexW_ = info.max_texture_width;
+    maxTexH_ = info.max_texture_height;
+  }
+}
+
+SdlDrawer::~SdlDrawer() {
+  ReleaseTextures();
+}
+
+void SdlDrawer::ReleaseTextures() {
+  sized_.Clear();
+  sources_.Clear();
+  texts_.Clear();
+  history_.clear();
+}
+
+void SdlDrawer::SetFontFace(FontFace face) {
+  if (face == fonts_.face()) return;
+  fonts_.SetFace(face);
+  texts_.Clear();
+}
+
+SDL_Texture* SdlDrawer::MakeTexture(const std::uint32_t* argb, int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, argb, w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+SdlDrawer::Tex* SdlDrawer::SourceTexture(const ImageData& img) {
+  if (Tex* t = sources_.Find(img.uid, frame_)) return t;
+  Tex t;
+  const auto argb =
+      ToArgb(img.rgba.data(), std::size_t(img.width) * std::size_t(img.height), &t.opaque);
+  t.tex = MakeTexture(argb.data(), img.width, img.height);
+  t.w = img.width;
+  t.h = img.height;
+  return sources_.Insert(img.uid, t, frame_);
+}
+
+SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool nine,
+                                        float borderScale) {
+  const SpriteKey key{img.uid, w, h, nine ? std::bit_cast<std::uint32_t>(borderScale) | 1u : 0u};
+  if (Tex* t = sized_.Find(key, frame_)) return t;
+  if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
+  // Drawn at the source size there is nothing to resample (nine-slice included).
+  if (w == img.width && h == img.height && (!nine || borderScale == 1.0f)) {
+    return SourceTexture(img);
+  }
+
+  SizeHistory& hist = history_[img.uid];
+  const bool stable = hist.w == w && hist.h == h && hist.lastMissFrame + 1 == frame_;
+  if (hist.lastMissFrame + 1 == frame_) {
+    ++hist.streak;
+  } else if (hist.lastMissFrame != frame_) {
+    hist.streak = 1;
+  }
+  hist.lastMissFrame = frame_;
+  hist.w = w;
+  hist.h = h;
+  if (hist.streak >= kAnimatingStreak && !stable) return nullptr;
+
+  const std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
+  Tex t;
+  const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
+  t.tex = MakeTexture(argb.data(), w, h);
+  if (!t.tex) return nullptr;
+  t.w = w;
+  t.h = h;
+  ++stats_.spriteRasters;
+  return sized_.Insert(key, t, frame_);
+}
+
+bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
+  if (!cmd.clip) {
+    if (clipOn_) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      clipOn_ = false;
+    }
+    return true;
+  }
+  const int x0 = Round(cmd.clipRect.x), y0 = Round(cmd.clipRect.y);
+  const int x1 = Round(cmd.clipRect.x + cmd.clipRect.w),
+            y1 = Round(cmd.clipRect.y + cmd.clipRect.h);
+  if (x1 <= x0 || y1 <= y0) return false;  // nothing visible
+  const int want[4] = {x0, y0, x1 - x0, y1 - y0};
+  if (!clipOn_ || std::memcmp(want, clip_, sizeof want) != 0) {
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+    std::memcpy(clip_, want, sizeof want);
+    clipOn_ = true;
+  }
+  return true;
+}
+
+void SdlDrawer::Draw(const DrawList& list, int width, int height) {
+  ++frame_;
+  ++stats_.frames;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
+
+  // The screen is opaque: clear and camera background ignore alpha.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
+                         ToByte(list.clear.b), 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect vp{0, 0, width, height};
+  if (list.viewport.w > 0 && list.viewport.h > 0) {
+    const int x0 = Round(list.viewport.x), y0 = Round(list.viewport.y);
+    vp = {x0, y0, Round(list.viewport.x + list.viewport.w) - x0,
+          Round(list.viewport.y + list.viewport.h) - y0};
+  }
+  SDL_SetRenderDrawColor(renderer_, ToByte(list.background.r), ToByte(list.background.g),
+                         ToByte(list.background.b), 255);
+  SDL_RenderFillRect(renderer_, &vp);
+
+  for (const DrawCmd& cmd : list.cmds) {
+    if (cmd.color.a <= 0) continue;
+    if (!ApplyClip(cmd)) continue;
+    switch (cmd.kind) {
+      case DrawCmd::Kind::Sprite:
+        if (cmd.sprite && ValidImage(*cmd.sprite)) {
+          DrawSprite(cmd, width, height);
+        } else {
+          DrawRect(cmd.dst, cmd.color, cmd.fillMethod, cmd.fillAmount);
+        }
+        break;
+      case DrawCmd::Kind::Rect:
+        DrawRect(cmd.dst, cmd.color, FillMethod::None, 1);
+        break;
+      case DrawCmd::Kind::Text:
+        DrawText(cmd, width, height);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
+
+  sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
+  sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.idleFrames);
+  texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
+  if (frame_ % 256 == 0) {
+    std::erase_if(history_, [this](const auto& kv) {
+      return kv.second.lastMissFrame + std::uint64_t(limits_.idleFrames) < frame_;
+    });
+  }
+  stats_.spriteTextures = sized_.order.size();
+  stats_.textTextures = texts_.order.size();
+}
+
+void SdlDrawer::DrawRect(const PixelRect& r, const Color& c, FillMethod fill, float amount) {
+  int x0 = Round(r.x), y0 = Round(r.y), x1 = Round(r.x + r.w), y1 = Round(r.y + r.h);
+  if (fill != FillMethod::None) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (fill == FillMethod::Horizontal) x1 = x0 + Round(float(x1 - x0) * amount);
+    if (fill == FillMethod::Vertical) y0 = y1 - Round(float(y1 - y0) * amount);
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  const std::uint8_t a = ToByte(c.a);
+  if (a == 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), a);
+  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
+  const ImageData& img = *cmd.sprite;
+  const bool filled = cmd.fillMethod != FillMethod::None;
+  const bool nine = img.sliced() && !filled;
+  PixelRect d = cmd.dst;
+  if (cmd.preserveAspect && !nine && d.w > 0 && d.h > 0) {
+    const float aspect = float(img.width) / float(img.height);
+    if (d.w / d.h > aspect) {
+      const float w = d.h * aspect;
+      d.x += (d.w - w) * 0.5f;
+      d.w = w;
+    } else {
+      const float h = d.w / aspect;
+      d.y += (d.h - h) * 0.5f;
+      d.h = h;
+    }
+  }
+  const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
+  const int pw = x1 - x0, ph = y1 - y0;
+  if (pw <= 0 || ph <= 0 || x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) return;
+  const float amount = filled ? std::clamp(cmd.fillAmount, 0.0f, 1.0f) : 1.0f;
+  if (amount <= 0) return;
+
+  const std::uint8_t a = ToByte(cmd.color.a);
+  auto prepare = [&](const Tex& t) {
+    SDL_SetTextureColorMod(t.tex, ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b));
+    SDL_SetTextureAlphaMod(t.tex, a);
+    // Opaque pixels at full alpha need no blending: a plain copy is several times cheaper.
+    SDL_SetTextureBlendMode(t.tex, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  };
+
+  const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
+  if (Tex* t = SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
+    prepare(*t);
+    SDL_Rect src{0, 0, pw, ph}, dst{x0, y0, pw, ph};
+    if (cmd.fillMethod == FillMethod::Horizontal) {
+      src.w = dst.w = Round(float(pw) * amount);
+    } else if (cmd.fillMethod == FillMethod::Vertical) {
+      src.h = dst.h = Round(float(ph) * amount);
+      src.y = ph - src.h;
+      dst.y = y1 - src.h;
+    }
+    if (src.w > 0 && src.h > 0) SDL_RenderCopy(renderer_, t->tex, &src, &dst);
+    return;
+  }
+
+  // Size animating (or too large to pre-size): let the renderer scale the source.
+  Tex* s = SourceTexture(img);
+  if (!s || !s->tex) return;
+  ++stats_.directDraws;
+  prepare(*s);
+  if (nine) {
+    const NineSlice n =
+        LayoutNineSlice(img, PixelRect{float(x0), float(y0), float(pw), float(ph)}, borderScale);
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        const SDL_Rect src{Round(n.srcX[col][0]), Round(n.srcY[row][0]), Round(n.srcX[col][1]),
+                           Round(n.srcY[row][1])};
+        const SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
+          SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+        }
+      }
+    }
+    return;
+  }
+  SDL_Rect src{0, 0, img.width, img.height};
+  SDL_FRect dst{float(x0), float(y0), float(pw), float(ph)};
+  if (cmd.fillMethod == FillMethod::Horizontal) {
+    src.w = Round(float(img.width) * amount);
+    dst.w = float(pw) * amount;
+  } else if (cmd.fillMethod == FillMethod::Vertical) {
+    src.h = Round(float(img.height) * amount);
+    src.y = img.height - src.h;
+    dst.h = float(ph) * amount;
+    dst.y = float(y1) - dst.h;
+  }
+  if (src.w > 0 && src.h > 0) SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+}
+
+void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
+  if (cmd.text.empty() || !fonts_.available()) return;
+  const int px = std::clamp(Round(cmd.fontSize), 0, 512);
+  if (px <= 0) return;
+  const int a = static_cast<int>(cmd.align);
+  const int hAlign = a % 3, vAlign = a / 3;
+  const int wrap = std::max(0, Round(cmd.dst.w));
+  const std::uint8_t rgb[3] = {ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b)};
+
+  // Alpha is left out of the key: fades reuse one texture through alpha modulation.
+  std::string& key = keyScratch_;
+  key.clear();
+  auto put = [&key](const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); };
+  const std::uint8_t flags[5] = {std::uint8_t(hAlign), std::uint8_t(vAlign),
+                                 std::uint8_t(fonts_.face()), std::uint8_t(cmd.bold),
+                                 std::uint8_t(cmd.richText)};
+  put(&px, sizeof px);
+  put(&wrap, sizeof wrap);
+  put(rgb, sizeof rgb);
+  put(flags, sizeof flags);
+  put(&cmd.lineSpacing, sizeof cmd.lineSpacing);
+  key += cmd.text;
+
+  Tex* t = texts_.Find(key, frame_);
+  if (!t) {
+    TextRequest req;
+    req.text = cmd.text;
+    req.px = px;
+    req.base = cmd.color;
+    req.bold = cmd.bold;
+    req.richText = cmd.richText;
+    req.lineSpacing = cmd.lineSpacing;
+    req.width = float(wrap);
+    req.hAlign = hAlign;
+    req.vAlign = vAlign;
+    const TextRaster r = RasterizeText(fonts_, req);
+    Tex nt;
+    if (r.w > 0) {
+      nt.tex = MakeTexture(r.argb.data(), r.w, r.h);
+      if (nt.tex) {
+        nt.w = r.w;
+        nt.h = r.h;
+      }
+    }
+    ++stats_.textRasters;
+    t = texts_.Insert(key, nt, frame_);  // an empty entry remembers "nothing to draw"
+  }
+  if (!t->tex) return;
+
+  const float fx = hAlign == 0   ? cmd.dst.x
+                   : hAlign == 1 ? cmd.dst.x + (cmd.dst.w - float(t->w)) * 0.5f
+                                 : cmd.dst.x + cmd.dst.w - float(t->w);
+  const float fy = vAlign == 0   ? cmd.dst.y
+                   : vAlign == 1 ? cmd.dst.y + (cmd.dst.h - float(t->h)) * 0.5f
+                                 : cmd.dst.y + cmd.dst.h - float(t->h);
+  // Whole pixels keep glyphs crisp.
+  const SDL_Rect dst{Round(fx), Round(fy), t->w, t->h};
+  if (dst.x >= width || dst.y >= height || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+  SDL_SetTextureAlphaMod(t->tex, ToByte(cmd.color.a));
+  SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
+}
+
+}  // namespace engine::sdl

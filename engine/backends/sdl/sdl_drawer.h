@@ -1,0 +1,109 @@
+// sdl_drawer.h: draws a DrawList with an SDL_Renderer; shared by the window and headless backends.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backends/sdl/font_set.h"
+#include "engine/render.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+// Cache bounds: pixels of pre-sized textures (4 bytes each) and text blocks.
+struct DrawerLimits {
+  std::size_t spriteBytes = 96u << 20;
+  std::size_t sourceBytes = 64u << 20;
+  std::size_t textBytes = 32u << 20;
+  std::size_t textEntries = 512;
+  int idleFrames = 600;  // textures unused this long are released
+};
+
+struct DrawerStats {
+  std::uint64_t frames = 0;
+  std::uint64_t spriteRasters = 0;  // pre-sized sprite textures made
+  std::uint64_t directDraws = 0;    // sprites scaled by the renderer (size animating)
+  std::uint64_t textRasters = 0;    // text blocks laid out and drawn
+  std::size_t spriteTextures = 0, textTextures = 0;
+};
+
+class SdlDrawer {
+ public:
+  SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits = {});
+  ~SdlDrawer();
+  SdlDrawer(const SdlDrawer&) = delete;
+  SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+  // Draws the frame onto the current render target in width × height pixels; does not present.
+  void Draw(const DrawList& list, int width, int height);
+  void SetFontFace(FontFace face);
+  // Drops every cached texture (after the GPU device was lost, their contents are gone).
+  void ReleaseTextures();
+  bool fontAvailable() const { return fonts_.available(); }
+  const DrawerStats& stats() const { return stats_; }
+
+ private:
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool opaque = false;
+    std::uint64_t lastFrame = 0;
+  };
+  // Least recently used first out; entries drawn in the current frame are never evicted.
+  template <class Key, class Hash>
+  struct Lru {
+    std::list<std::pair<Key, Tex>> order;  // front = most recent
+    std::unordered_map<Key, typename std::list<std::pair<Key, Tex>>::iterator, Hash> index;
+    std::size_t bytes = 0;
+    Tex* Find(const Key& k, std::uint64_t frame);
+    Tex* Insert(const Key& k, Tex t, std::uint64_t frame);
+    void Trim(std::size_t maxBytes, std::size_t maxEntries, std::uint64_t frame, int idle);
+    void Clear();
+  };
+  struct SpriteKey {
+    std::uint64_t uid;
+    int w, h;
+    std::uint32_t variant;  // nine-slice border scale bits, 0 for simple
+    friend bool operator==(const SpriteKey&, const SpriteKey&) = default;
+  };
+  struct SpriteKeyHash {
+    std::size_t operator()(const SpriteKey& k) const;
+  };
+  struct U64Hash {
+    std::size_t operator()(std::uint64_t v) const { return std::hash<std::uint64_t>()(v); }
+  };
+  struct SizeHistory {
+    std::uint64_t lastMissFrame = 0;
+    int streak = 0;
+    int w = 0, h = 0;
+  };
+
+  void DrawSprite(const DrawCmd& cmd, int width, int height);
+  void DrawRect(const PixelRect& r, const Color& c, FillMethod fill, float amount);
+  void DrawText(const DrawCmd& cmd, int width, int height);
+  bool ApplyClip(const DrawCmd& cmd);
+  Tex* SourceTexture(const ImageData& img);
+  Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale);
+  SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
+
+  SDL_Renderer* renderer_;
+  FontSet fonts_;
+  DrawerLimits limits_;
+  DrawerStats stats_;
+  std::uint64_t frame_ = 0;
+  int maxTexW_ = 0, maxTexH_ = 0;
+  bool clipOn_ = false;
+  int clip_[4] = {0, 0, 0, 0};
+  Lru<SpriteKey, SpriteKeyHash> sized_;
+  Lru<std::uint64_t, U64Hash> sources_;
+  Lru<std::string, std::hash<std::string>> texts_;
+  std::unordered_map<std::uint64_t, SizeHistory> history_;
+  std::string keyScratch_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,194 @@
+// sdl_window_backend.cpp: the resizable portrait window, its renderer, input and sound device.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backends/sdl/sdl_audio.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backends/sdl/sdl_drawer.h"
+#include "engine/backends/sdl/window_events.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+class SdlWindowBackend final : public Backend {
+ public:
+  SdlWindowBackend(const BackendOptions& opt, Mixer& mixer)
+      : opt_(opt), mixer_(mixer), events_(opt.width, opt.height) {}
+  ~SdlWindowBackend() override;
+
+  bool Open(std::string* error);
+
+  void PollEvents(std::vector<InputEvent>& out) override;
+  void Render(const DrawList& frame) override;
+  ImageData Capture() override;
+  int Width() const override { return opt_.width; }
+  int Height() const override { return opt_.height; }
+  double Now() override;
+  void EndFrame(double) override {}
+  void SetFontFace(FontFace face) override {
+    if (drawer_) drawer_->SetFontFace(face);
+  }
+  bool IsHeadless() const override { return false; }
+
+ private:
+  BackendOptions opt_;
+  Mixer& mixer_;
+  bool videoInit_ = false, ttfInit_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<sdl::SdlDrawer> drawer_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  sdl::EventMapper events_;
+  Uint64 start_ = 0;
+  double freq_ = 1;
+  DrawList last_;  // redrawn offscreen by Capture
+};
+
+bool WantsSoftwareRenderer(const BackendOptions& opt) {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return opt.softwareRenderer || (hint && SDL_strcasecmp(hint, "software") == 0);
+}
+
+bool SdlWindowBackend::Open(std::string* error) {
+  auto fail = [error](std::string msg) {
+    if (error) *error = std::move(msg) + ": " + SDL_GetError();
+    return false;
+  };
+  if (opt_.width <= 0 || opt_.height <= 0) {
+    if (error) *error = "invalid screen size";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return fail("cannot initialise SDL video");
+  }
+  videoInit_ = true;
+
+  // Start as large as the design size, shrunk to fit the desktop's usable area (with room
+  // for the title bar and borders, which the usable area does not count).
+  int ww = opt_.width, wh = opt_.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const double s = std::min({1.0, double(usable.w - 16) / ww, double(usable.h - 48) / wh});
+    if (s > 0) {
+      ww = std::max(1, int(std::lround(ww * s)));
+      wh = std::max(1, int(std::lround(wh * s)));
+    }
+  }
+  window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
+                             wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return fail("cannot open a window");
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (!WantsSoftwareRenderer(opt_)) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+      Debug::LogWarning(std::string("[Render] no accelerated renderer (") + SDL_GetError() +
+                        "), using the software renderer");
+    }
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return fail("cannot create a renderer");
+  // Letterboxed logical screen: drawing and mouse coordinates stay in screen pixels.
+  SDL_RenderSetLogicalSize(renderer_, opt_.width, opt_.height);
+
+  sdl::FontFiles fonts;
+  if (TTF_Init() == 0) {
+    ttfInit_ = true;
+    fonts = sdl::SystemFonts();
+    if (fonts.regular.empty()) {
+      Debug::LogError(
+          "[Render] no CJK font found (install fonts-noto-cjk or fonts-wqy-microhei); text is not "
+          "drawn");
+    }
+  } else {
+    Debug::LogError(std::string("[Render] SDL_ttf failed: ") + TTF_GetError() +
+                    "; text is not drawn");
+  }
+  drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt_.face);
+
+  if (opt_.audio) {
+    std::string warning;
+    audio_ = OpenSdlAudio(mixer_, &warning);
+    if (!audio_) {
+      Debug::LogWarning("[Audio] " + (warning.empty() ? std::string("no audio device") : warning) +
+                        "; running without sound");
+    }
+  }
+  start_ = SDL_GetPerformanceCounter();
+  freq_ = double(SDL_GetPerformanceFrequency());
+  return true;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+  audio_.reset();   // stops the callback before anything it might touch goes away
+  drawer_.reset();  // textures and fonts before their renderer and TTF_Quit
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ttfInit_) TTF_Quit();
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+double SdlWindowBackend::Now() {
+  return double(SDL_GetPerformanceCounter() - start_) / freq_;
+}
+
+void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_RENDER_DEVICE_RESET) drawer_->ReleaseTextures();
+    events_.Translate(e, Now(), out);
+  }
+  events_.Flush(Now(), out);
+}
+
+void SdlWindowBackend::Render(const DrawList& frame) {
+  drawer_->Draw(frame, opt_.width, opt_.height);
+  last_ = frame;
+  SDL_RenderPresent(renderer_);
+}
+
+ImageData SdlWindowBackend::Capture() {
+  ImageData img;
+  img.width = opt_.width;
+  img.height = opt_.height;
+  img.rgba.assign(std::size_t(img.width) * img.height * 4, 0);
+  // The window shows the frame letterboxed and scaled: draw it again at screen size instead.
+  SDL_Texture* target = SDL_RenderTargetSupported(renderer_)
+                            ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_TARGET, img.width, img.height)
+                            : nullptr;
+  if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+    Debug::LogError(std::string("[Render] screen capture failed: ") + SDL_GetError());
+    if (target) SDL_DestroyTexture(target);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+  }
+  drawer_->Draw(last_, opt_.width, opt_.height);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                           img.width * 4) != 0) {
+    Debug::LogError(std::string("[Render] screen capture failed: ") + SDL_GetError());
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_DestroyTexture(target);
+  for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // screens are opaque
+  return img;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlWindowBackend(const BackendOptions& opt, Mixer& mixer,
+                                                std::string* error) {
+  auto b = std::make_unique<SdlWindowBackend>(opt, mixer);
+  if (!b->Open(error)) return nullptr;
+  return b;
+}
+
+}  // namespace engine

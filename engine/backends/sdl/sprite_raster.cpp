@@ -1,0 +1,181 @@
+// sprite_raster.cpp: separable tent-filter resampling and nine-slice composition on the CPU.
+#include "engine/backends/sdl/sprite_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+
+// Taps of one output sample along one axis.
+struct Taps {
+  int first = 0;
+  std::vector<float> w;
+};
+
+// Tent filter whose radius grows with the reduction, so downscaling averages every source
+// pixel (no aliasing) and upscaling is bilinear. Edge taps clamp inside the region, so a
+// nine-slice patch never samples its neighbours.
+std::vector<Taps> MakeTaps(int srcLen, int dstLen) {
+  std::vector<Taps> taps(static_cast<std::size_t>(dstLen));
+  const double ratio = double(srcLen) / double(dstLen);
+  const double radius = std::max(1.0, ratio);
+  for (int i = 0; i < dstLen; ++i) {
+    const double c = (i + 0.5) * ratio - 0.5;
+    int lo = static_cast<int>(std::floor(c - radius)) + 1;
+    int hi = static_cast<int>(std::ceil(c + radius)) - 1;
+    Taps& t = taps[static_cast<std::size_t>(i)];
+    t.first = std::clamp(lo, 0, srcLen - 1);
+    const int last = std::clamp(hi, 0, srcLen - 1);
+    t.w.assign(static_cast<std::size_t>(last - t.first + 1), 0.0f);
+    double sum = 0;
+    for (int j = lo; j <= hi; ++j) {
+      const double wt = 1.0 - std::abs(j - c) / radius;
+      if (wt <= 0) continue;
+      const int k = std::clamp(j, 0, srcLen - 1) - t.first;
+      t.w[static_cast<std::size_t>(k)] += static_cast<float>(wt);
+      sum += wt;
+    }
+    if (sum <= 0) {  // degenerate: nearest sample
+      t.w.assign(1, 1.0f);
+      t.first = std::clamp(static_cast<int>(std::lround(c)), 0, srcLen - 1);
+      continue;
+    }
+    for (float& v : t.w) v = static_cast<float>(v / sum);
+  }
+  return taps;
+}
+
+}  // namespace
+
+void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int sw, int sh,
+                    std::uint8_t* dst, int dstStride, int dx, int dy, int dw, int dh) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  if (sw == dw && sh == dh) {
+    for (int y = 0; y < sh; ++y) {
+      std::copy_n(src + (sy + y) * srcStride + sx * 4, sw * 4, dst + (dy + y) * dstStride + dx * 4);
+    }
+    return;
+  }
+  const std::vector<Taps> tx = MakeTaps(sw, dw);
+  const std::vector<Taps> ty = MakeTaps(sh, dh);
+  // Horizontal pass into premultiplied floats, dw × sh.
+  std::vector<float> mid(static_cast<std::size_t>(dw) * sh * 4);
+  for (int y = 0; y < sh; ++y) {
+    const std::uint8_t* row = src + (sy + y) * srcStride + sx * 4;
+    float* out = mid.data() + static_cast<std::size_t>(y) * dw * 4;
+    for (int x = 0; x < dw; ++x) {
+      const Taps& t = tx[static_cast<std::size_t>(x)];
+      float r = 0, g = 0, b = 0, a = 0;
+      for (std::size_t k = 0; k < t.w.size(); ++k) {
+        const std::uint8_t* p = row + (t.first + static_cast<int>(k)) * 4;
+        const float wa = t.w[k] * p[3];
+        r += p[0] * wa;
+        g += p[1] * wa;
+        b += p[2] * wa;
+        a += wa;
+      }
+      out[x * 4 + 0] = r;
+      out[x * 4 + 1] = g;
+      out[x * 4 + 2] = b;
+      out[x * 4 + 3] = a;
+    }
+  }
+  // Vertical pass, back to straight alpha.
+  for (int y = 0; y < dh; ++y) {
+    const Taps& t = ty[static_cast<std::size_t>(y)];
+    std::uint8_t* out = dst + (dy + y) * dstStride + dx * 4;
+    for (int x = 0; x < dw; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (std::size_t k = 0; k < t.w.size(); ++k) {
+        const float* p =
+            mid.data() + (static_cast<std::size_t>(t.first) + k) * dw * 4 + std::size_t(x) * 4;
+        r += p[0] * t.w[k];
+        g += p[1] * t.w[k];
+        b += p[2] * t.w[k];
+        a += p[3] * t.w[k];
+      }
+      std::uint8_t* o = out + x * 4;
+      if (a <= 0.5f) {
+        o[0] = o[1] = o[2] = o[3] = 0;
+        continue;
+      }
+      const float inv = 1.0f / a;
+      o[0] = static_cast<std::uint8_t>(std::clamp(r * inv + 0.5f, 0.0f, 255.0f));
+      o[1] = static_cast<std::uint8_t>(std::clamp(g * inv + 0.5f, 0.0f, 255.0f));
+      o[2] = static_cast<std::uint8_t>(std::clamp(b * inv + 0.5f, 0.0f, 255.0f));
+      o[3] = static_cast<std::uint8_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+    }
+  }
+}
+
+NineSlice LayoutNineSlice(const ImageData& img, const PixelRect& dst, float borderScale) {
+  const float sw = float(img.width), sh = float(img.height);
+  // border[] is left, bottom, right, top; clamp so opposite borders never overlap.
+  float l = std::clamp(float(img.border[0]), 0.0f, sw);
+  float r = std::clamp(float(img.border[2]), 0.0f, sw - l);
+  float t = std::clamp(float(img.border[3]), 0.0f, sh);
+  float b = std::clamp(float(img.border[1]), 0.0f, sh - t);
+  const float s = borderScale > 0 ? borderScale : 1.0f;
+  float dl = l * s, dr = r * s, dt = t * s, db = b * s;
+  if (dl + dr > dst.w && dl + dr > 0) {
+    const float f = std::max(dst.w, 0.0f) / (dl + dr);
+    dl *= f;
+    dr *= f;
+  }
+  if (dt + db > dst.h && dt + db > 0) {
+    const float f = std::max(dst.h, 0.0f) / (dt + db);
+    dt *= f;
+    db *= f;
+  }
+  NineSlice n{};
+  const float sxs[3][2] = {{0, l}, {l, sw - l - r}, {sw - r, r}};
+  const float sys[3][2] = {{0, t}, {t, sh - t - b}, {sh - b, b}};
+  const float dxs[3][2] = {
+      {dst.x, dl}, {dst.x + dl, std::max(0.0f, dst.w - dl - dr)}, {dst.x + dst.w - dr, dr}};
+  const float dys[3][2] = {
+      {dst.y, dt}, {dst.y + dt, std::max(0.0f, dst.h - dt - db)}, {dst.y + dst.h - db, db}};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      n.srcX[i][k] = sxs[i][k];
+      n.srcY[i][k] = sys[i][k];
+      n.dstX[i][k] = dxs[i][k];
+      n.dstY[i][k] = dys[i][k];
+    }
+  }
+  return n;
+}
+
+std::vector<std::uint8_t> RasterizeSprite(const ImageData& img, int w, int h, bool nine,
+                                          float borderScale) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4, 0);
+  if (w <= 0 || h <= 0 || img.width <= 0 || img.height <= 0) return out;
+  const int srcStride = img.width * 4, dstStride = w * 4;
+  if (!nine || !img.sliced()) {
+    ResampleRegion(img.rgba.data(), srcStride, 0, 0, img.width, img.height, out.data(), dstStride,
+                   0, 0, w, h);
+    return out;
+  }
+  const NineSlice n = LayoutNineSlice(img, PixelRect{0, 0, float(w), float(h)}, borderScale);
+  // Integer patch edges: rounding the edges (not the sizes) keeps the patches seamless.
+  auto edges = [](const float spans[3][2], int* e) {
+    for (int i = 0; i < 3; ++i) e[i] = static_cast<int>(std::lround(spans[i][0]));
+    e[3] = static_cast<int>(std::lround(spans[2][0] + spans[2][1]));
+  };
+  int sx[4], sy[4], dx[4], dy[4];
+  edges(n.srcX, sx);
+  edges(n.srcY, sy);
+  edges(n.dstX, dx);
+  edges(n.dstY, dy);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      ResampleRegion(img.rgba.data(), srcStride, sx[col], sy[row], sx[col + 1] - sx[col],
+                     sy[row + 1] - sy[row], out.data(), dstStride, dx[col], dy[row],
+                     dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+    }
+  }
+  return out;
+}
+
+}  // namespace engine::sdl

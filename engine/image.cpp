@@ -1,0 +1,163 @@
+// image.cpp: PNG (stb) and JPEG (libjpeg-turbo) decoding and encoding of RGBA images.
+#include "engine/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <turbojpeg.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// Larger images are refused before any pixel memory is allocated (a 64-byte header can
+// claim gigapixels).
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+constexpr int kMaxSide = 16384;
+
+void SetError(std::string* error, std::string msg) {
+  if (error) *error = std::move(msg);
+}
+
+bool SizeAcceptable(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+bool IsPng(std::span<const std::uint8_t> b) {
+  static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return b.size() >= 8 && std::memcmp(b.data(), kSig, 8) == 0;
+}
+
+bool IsJpeg(std::span<const std::uint8_t> b) {
+  return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff;
+}
+
+ImageData DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+  ImageData img;
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    SetError(error, "PNG too large");
+    return img;
+  }
+  const int len = static_cast<int>(bytes.size());
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
+    SetError(error, std::string("malformed PNG: ") + stbi_failure_reason());
+    return img;
+  }
+  if (!SizeAcceptable(w, h)) {
+    SetError(error, "PNG dimensions out of range: " + std::to_string(w) + "x" + std::to_string(h));
+    return img;
+  }
+  stbi_uc* px = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
+  if (!px) {
+    SetError(error, std::string("malformed PNG: ") + stbi_failure_reason());
+    return img;
+  }
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(px);
+  return img;
+}
+
+struct TjHandle {
+  tjhandle h;
+  explicit TjHandle(tjhandle handle) : h(handle) {}
+  ~TjHandle() {
+    if (h) tjDestroy(h);
+  }
+  TjHandle(const TjHandle&) = delete;
+  TjHandle& operator=(const TjHandle&) = delete;
+};
+
+ImageData DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
+  ImageData img;
+  TjHandle tj(tjInitDecompress());
+  if (!tj.h) {
+    SetError(error, "JPEG decoder unavailable");
+    return img;
+  }
+  if (bytes.size() > ULONG_MAX) {
+    SetError(error, "JPEG too large");
+    return img;
+  }
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  if (tjDecompressHeader3(tj.h, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
+                          &subsamp, &colorspace) != 0) {
+    SetError(error, std::string("malformed JPEG: ") + tjGetErrorStr2(tj.h));
+    return img;
+  }
+  if (!SizeAcceptable(w, h)) {
+    SetError(error, "JPEG dimensions out of range: " + std::to_string(w) + "x" + std::to_string(h));
+    return img;
+  }
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  // Progressive files with absurd scan counts are a known decoder time bomb.
+  if (tjDecompress2(tj.h, bytes.data(), static_cast<unsigned long>(bytes.size()), px.data(), w,
+                    w * 4, h, TJPF_RGBA, TJFLAG_LIMITSCANS) != 0 &&
+      tjGetErrorCode(tj.h) == TJERR_FATAL) {
+    SetError(error, std::string("malformed JPEG: ") + tjGetErrorStr2(tj.h));
+    return img;
+  }
+  // A warning (for example a truncated scan) still yields a usable picture, as viewers show it.
+  img.width = w;
+  img.height = h;
+  img.rgba = std::move(px);
+  return img;
+}
+
+bool Consistent(const ImageData& img) {
+  return SizeAcceptable(img.width, img.height) &&
+         img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
+}
+
+}  // namespace
+
+std::uint64_t ImageData::NextUid() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+ImageData DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
+  if (IsPng(bytes)) return DecodePng(bytes, error);
+  if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);
+  SetError(error, bytes.empty() ? "empty image data" : "unknown image format (not PNG or JPEG)");
+  return {};
+}
+
+std::vector<std::uint8_t> EncodePng(const ImageData& img) {
+  std::vector<std::uint8_t> out;
+  if (!Consistent(img)) return out;
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* o = static_cast<std::vector<std::uint8_t>*>(ctx);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    o->insert(o->end(), p, p + size);
+  };
+  if (!stbi_write_png_to_func(sink, &out, img.width, img.height, 4, img.rgba.data(),
+                              img.width * 4)) {
+    out.clear();
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const ImageData& img, int quality) {
+  std::vector<std::uint8_t> out;
+  if (!Consistent(img)) return out;
+  TjHandle tj(tjInitCompress());
+  if (!tj.h) return out;
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  const int q = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
+  if (tjCompress2(tj.h, img.rgba.data(), img.width, img.width * 4, img.height, TJPF_RGBA, &buf,
+                  &size, TJSAMP_420, q, TJFLAG_ACCURATEDCT) == 0) {
+    out.assign(buf, buf + size);
+  }
+  tjFree(buf);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+// drawer_cache_test.cpp: texture caching of the drawer: reuse, animating sizes, bounds, no font.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+#include "engine/backends/sdl/sdl_drawer.h"
+#include "tests/render/render_support.h"
+
+namespace {
+
+using namespace engine;
+using namespace render_test;
+using engine::sdl::DrawerLimits;
+using engine::sdl::FontFiles;
+using engine::sdl::SdlDrawer;
+
+// The drawer on its own software renderer, as the headless backend sets it up.
+class Drawer : public ::testing::Test {
+ protected:
+  static constexpr int kW = 160, kH = 120;
+  void SetUp() override {
+    ASSERT_EQ(TTF_Init(), 0);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+  }
+  void TearDown() override {
+    drawer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    TTF_Quit();
+  }
+  void Make(FontFiles fonts, DrawerLimits limits = {}) {
+    drawer = std::make_unique<SdlDrawer>(renderer, std::move(fonts), FontFace::SimplifiedChinese,
+                                         limits);
+  }
+  void Draw(const DrawList& dl) {
+    drawer->Draw(dl, kW, kH);
+    SDL_RenderFlush(renderer);
+  }
+  int Ink() {
+    int n = 0;
+    const auto* px = static_cast<const std::uint32_t*>(surface->pixels);
+    for (int i = 0; i < kW * kH; ++i) n += (px[i] & 0xff) < 128 ? 1 : 0;  // blue channel
+    return n;
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SdlDrawer> drawer;
+};
+
+TEST_F(Drawer, AStillFrameIsDrawnFromCachedTextures) {
+  Make(sdl::SystemFonts());
+  DrawList dl = Frame(kW, kH);
+  auto face = Solid(64, 64, {10, 20, 30, 255});
+  for (int i = 0; i < 6; ++i) dl.cmds.push_back(SpriteCmd(face, {float(i * 25), 10, 24, 24}));
+  dl.cmds.push_back(TextCmd("录取", {10, 50, 140, 40}, 20));
+  Draw(dl);
+  const auto first = drawer->stats();
+  EXPECT_EQ(first.spriteRasters, 1u);  // one size, one pre-sized copy
+  EXPECT_EQ(first.textRasters, 1u);
+  dl.cmds.back().color.a = 0.4f;  // a fade reuses the text texture
+  for (int i = 0; i < 5; ++i) Draw(dl);
+  EXPECT_EQ(drawer->stats().spriteRasters, 1u);
+  EXPECT_EQ(drawer->stats().textRasters, 1u);
+  EXPECT_EQ(drawer->stats().directDraws, 0u);
+}
+
+TEST_F(Drawer, AnimatingSizesAreScaledByTheRendererUntilTheyHoldStill) {
+  Make({});
+  auto face = Solid(64, 64, {10, 20, 30, 255});
+  for (int f = 0; f < 20; ++f) {
+    DrawList dl = Frame(kW, kH);
+    dl.cmds.push_back(SpriteCmd(face, {10, 10, 20.0f + float(f) * 3, 20.0f + float(f) * 3}));
+    Draw(dl);
+  }
+  const auto animated = drawer->stats();
+  EXPECT_LE(animated.spriteRasters, 3u);
+  EXPECT_GE(animated.directDraws, 15u);
+  DrawList still = Frame(kW, kH);
+  still.cmds.push_back(SpriteCmd(face, {10, 10, 90, 90}));
+  for (int f = 0; f < 5; ++f) Draw(still);
+  EXPECT_EQ(drawer->stats().spriteRasters, animated.spriteRasters + 1);
+  EXPECT_LE(drawer->stats().directDraws, animated.directDraws + 1);
+  EXPECT_EQ(Ink(), 90 * 90);  // both paths draw the same rectangle
+}
+
+TEST_F(Drawer, CachesStayWithinTheirBounds) {
+  DrawerLimits limits;
+  limits.spriteBytes = 4 * 40 * 40 * 4;  // four 40 × 40 textures
+  limits.textEntries = 3;
+  Make(sdl::SystemFonts(), limits);
+  for (int i = 0; i < 30; ++i) {
+    DrawList dl = Frame(kW, kH);
+    dl.cmds.push_back(SpriteCmd(Solid(8, 8, {0, 0, 0, 255}), {0, 0, 40, 40}));  // new uid
+    dl.cmds.push_back(TextCmd("第" + std::to_string(i), {0, 60, 100, 40}, 16));
+    Draw(dl);
+    EXPECT_LE(drawer->stats().spriteTextures, 5u);
+    EXPECT_LE(drawer->stats().textTextures, 4u);
+  }
+}
+
+TEST_F(Drawer, WithoutAFontTextIsSkippedAndTheRestDrawn) {
+  FontFiles none;  // as on a system without CJK fonts
+  Make(none);
+  EXPECT_FALSE(drawer->fontAvailable());
+  DrawList dl = Frame(kW, kH);
+  dl.cmds.push_back(TextCmd("人录取!", {0, 0, 160, 60}, 32));
+  dl.cmds.push_back(SpriteCmd(nullptr, {0, 100, 10, 10}));
+  dl.cmds.back().color = Color::Black();
+  Draw(dl);
+  EXPECT_EQ(Ink(), 100);
+}
+
+TEST_F(Drawer, AnUnreadableFontFileIsReportedAndSkipped) {
+  FontFiles broken;
+  broken.regular = DESKPICK_TEST_DATA "/not-a-font.ttc";
+  Make(broken);
+  DrawList dl = Frame(kW, kH);
+  dl.cmds.push_back(TextCmd("人录取!", {0, 0, 160, 60}, 32));
+  Draw(dl);
+  Draw(dl);
+  EXPECT_EQ(Ink(), 0);
+  EXPECT_FALSE(drawer->fontAvailable());
+}
+
+TEST_F(Drawer, BrokenSpritesAreDrawnAsPlainRectangles) {
+  Make({});
+  auto bad = std::make_shared<ImageData>();
+  bad->width = 10;
+  bad->height = 10;  // no pixels
+  DrawList dl = Frame(kW, kH);
+  dl.cmds.push_back(SpriteCmd(bad, {0, 0, 10, 10}));
+  dl.cmds.back().color = Color::Black();
+  Draw(dl);
+  EXPECT_EQ(Ink(), 100);
+}
+
+}  // namespace

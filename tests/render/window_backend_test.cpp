@@ -1,0 +1,294 @@
+// window_backend_test.cpp: event translation order, touches, and the window backend on SDL's dummy
+// video.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backends/sdl/window_events.h"
+#include "tests/render/render_support.h"
+
+namespace {
+
+using namespace engine;
+using engine::sdl::EventMapper;
+
+std::string Describe(const std::vector<InputEvent>& evs) {
+  std::string out;
+  for (const InputEvent& e : evs) {
+    if (!out.empty()) out += " ";
+    switch (e.type) {
+      case InputEvent::Type::PointerDown:
+        out += "down(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
+        break;
+      case InputEvent::Type::PointerUp:
+        out += "up(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
+        break;
+      case InputEvent::Type::PointerMove:
+        out += "move(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
+        break;
+      case InputEvent::Type::Wheel:
+        out += "wheel(" + std::to_string(int(e.y)) + ")";
+        break;
+      case InputEvent::Type::Touches:
+        out += "touches(" + std::to_string(e.touches) + ")";
+        break;
+      case InputEvent::Type::Pause:
+        out += e.on ? "pause:on" : "pause:off";
+        break;
+      case InputEvent::Type::Focus:
+        out += e.on ? "focus:on" : "focus:off";
+        break;
+      case InputEvent::Type::Quit:
+        out += "quit";
+        break;
+      case InputEvent::Type::Resize:
+        out += "resize";
+        break;
+    }
+  }
+  return out;
+}
+
+SDL_Event Window(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 7;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  return e;
+}
+
+struct Step {
+  SDL_Event event;
+  double time;
+};
+
+struct FocusCase {
+  const char* name;
+  bool startAway;  // begin minimised
+  std::vector<Step> steps;
+  std::string expected;
+};
+
+class PauseFocusOrder : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(PauseFocusOrder, IsReportedInTheOrderTheFrameworkNeeds) {
+  const FocusCase& c = GetParam();
+  EventMapper m(640, 1136);
+  std::vector<InputEvent> out;
+  if (c.startAway) {
+    m.Translate(Window(SDL_WINDOWEVENT_MINIMIZED), 0, out);
+    out.clear();
+  }
+  for (const Step& s : c.steps) {
+    m.Translate(s.event, s.time, out);
+    m.Flush(s.time, out);
+  }
+  m.Flush(100, out);  // long after: any held-back focus loss has been decided
+  EXPECT_EQ(Describe(out), c.expected);
+}
+
+SDL_Event Quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, PauseFocusOrder,
+    ::testing::Values(
+        FocusCase{
+            "MinimiseAfterFocusLoss",
+            false,
+            {{Window(SDL_WINDOWEVENT_FOCUS_LOST), 0.0}, {Window(SDL_WINDOWEVENT_MINIMIZED), 0.02}},
+            "pause:on focus:off"},
+        FocusCase{
+            "MinimiseThenFocusLoss",
+            false,
+            {{Window(SDL_WINDOWEVENT_MINIMIZED), 0.0}, {Window(SDL_WINDOWEVENT_FOCUS_LOST), 0.0}},
+            "pause:on focus:off"},
+        FocusCase{"HiddenAndMinimisedTogether",
+                  false,
+                  {{Window(SDL_WINDOWEVENT_HIDDEN), 0.0}, {Window(SDL_WINDOWEVENT_MINIMIZED), 0.0}},
+                  "pause:on focus:off"},
+        FocusCase{
+            "RestoreWithFocusFirst",
+            true,
+            {{Window(SDL_WINDOWEVENT_FOCUS_GAINED), 1.0}, {Window(SDL_WINDOWEVENT_RESTORED), 1.0}},
+            "focus:on pause:off"},
+        FocusCase{"RestoreThenFocus",
+                  true,
+                  {{Window(SDL_WINDOWEVENT_RESTORED), 1.0},
+                   {Window(SDL_WINDOWEVENT_SHOWN), 1.0},
+                   {Window(SDL_WINDOWEVENT_FOCUS_GAINED), 1.0}},
+                  "focus:on pause:off"},
+        FocusCase{"AnotherWindowTakesFocus",
+                  false,
+                  {{Window(SDL_WINDOWEVENT_FOCUS_LOST), 0.0},
+                   {Window(SDL_WINDOWEVENT_FOCUS_GAINED), 5.0}},
+                  "focus:off focus:on"},
+        FocusCase{"FocusBlipIsIgnored",
+                  false,
+                  {{Window(SDL_WINDOWEVENT_FOCUS_LOST), 0.0},
+                   {Window(SDL_WINDOWEVENT_FOCUS_GAINED), 0.05}},
+                  ""},
+        FocusCase{"UnmaximiseIsNotAReturn", false, {{Window(SDL_WINDOWEVENT_RESTORED), 0.0}}, ""},
+        FocusCase{"Quit", false, {{Quit(), 0.0}}, "quit"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WindowEvents, FocusLossIsHeldBackOnlyBriefly) {
+  EventMapper m(640, 1136);
+  std::vector<InputEvent> out;
+  m.Translate(Window(SDL_WINDOWEVENT_FOCUS_LOST), 10.0, out);
+  m.Flush(10.1, out);
+  EXPECT_TRUE(out.empty());
+  m.Flush(10.0 + EventMapper::kFocusLossDelay, out);
+  EXPECT_EQ(Describe(out), "focus:off");
+}
+
+TEST(WindowEvents, FingersBecomeOnePointerAndATouchCount) {
+  EventMapper m(640, 1136);
+  std::vector<InputEvent> out;
+  m.Translate(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.25f), 0, out);
+  m.Translate(Finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), 0, out);
+  m.Translate(Finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), 0, out);  // not the pointer
+  m.Translate(Finger(SDL_FINGERMOTION, 1, 0.25f, 0.5f), 0, out);
+  m.Translate(Finger(SDL_FINGERUP, 1, 0.25f, 0.5f), 0, out);
+  m.Translate(Finger(SDL_FINGERUP, 2, 0.2f, 0.2f), 0, out);
+  m.Translate(Finger(SDL_FINGERUP, 2, 0.2f, 0.2f), 0, out);  // duplicate: ignored
+  EXPECT_EQ(Describe(out),
+            "touches(1) down(320,284) touches(2) move(160,568) up(160,568) touches(1) touches(0)");
+  EXPECT_EQ(m.touches(), 0);
+}
+
+TEST(WindowEvents, MouseLeftButtonAndWheelButNotTouchCopies) {
+  EventMapper m(640, 1136);
+  std::vector<InputEvent> out;
+  m.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), 0, out);
+  m.Translate(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21), 0, out);
+  m.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5), 0, out);
+  m.Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID), 0, out);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = 3;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  m.Translate(wheel, 0, out);
+  EXPECT_EQ(Describe(out), "down(10,20) up(11,21) wheel(-3)");
+}
+
+// The real window backend on SDL's dummy video driver (set by the test main).
+class WindowBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opt.width = 640;
+    opt.height = 1136;
+    opt.audio = false;
+    opt.softwareRenderer = true;
+  }
+  BackendOptions opt;
+  Mixer mixer;
+};
+
+TEST_F(WindowBackend, OpensRendersAndCapturesAtScreenSize) {
+  std::string error;
+  auto b = CreateSdlWindowBackend(opt, mixer, &error);
+  ASSERT_TRUE(b) << error;
+  EXPECT_FALSE(b->IsHeadless());
+  EXPECT_EQ(b->Width(), 640);
+  DrawList dl = render_test::Frame(640, 1136, Color::Black());
+  DrawCmd r;
+  r.kind = DrawCmd::Kind::Rect;
+  r.dst = {100, 200, 50, 60};
+  r.color = {1, 0, 0, 1};
+  dl.cmds.push_back(r);
+  b->Render(dl);
+  const ImageData img = b->Capture();
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 1136);
+  EXPECT_EQ(render_test::Count(img, 0, 0, 640, 1136, render_test::Reddish), 50 * 60);
+  EXPECT_EQ(render_test::Count(img, 100, 200, 150, 260, render_test::Reddish), 50 * 60);
+  const double t0 = b->Now();
+  EXPECT_GE(b->Now(), t0);
+}
+
+TEST_F(WindowBackend, MousePositionsArriveInScreenPixels) {
+  std::string error;
+  auto b = CreateSdlWindowBackend(opt, mixer, &error);
+  ASSERT_TRUE(b) << error;
+  int ww = 0, wh = 0;  // the window shrinks to fit the dummy display (1024 × 768)
+  Uint32 windowId = 0;
+  for (Uint32 id = 1; id < 64 && ww == 0; ++id) {
+    if (SDL_Window* win = SDL_GetWindowFromID(id)) {
+      SDL_GetWindowSize(win, &ww, &wh);
+      windowId = id;
+    }
+  }
+  ASSERT_GT(ww, 0);
+  std::vector<InputEvent> out;
+  b->PollEvents(out);  // drain start-up events
+  out.clear();
+  SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, ww / 2, wh / 4);
+  down.button.state = SDL_PRESSED;
+  down.button.windowID = windowId;  // SDL maps positions of its renderer's window only
+  SDL_PushEvent(&down);
+  b->PollEvents(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::Type::PointerDown);
+  EXPECT_NEAR(out[0].x, 320, 3);
+  EXPECT_NEAR(out[0].y, 284, 3);
+}
+
+TEST_F(WindowBackend, MinimisePausesThroughTheRealQueue) {
+  std::string error;
+  auto b = CreateSdlWindowBackend(opt, mixer, &error);
+  ASSERT_TRUE(b) << error;
+  std::vector<InputEvent> out;
+  b->PollEvents(out);
+  out.clear();
+  SDL_Event e = Window(SDL_WINDOWEVENT_MINIMIZED);
+  SDL_PushEvent(&e);
+  e = Window(SDL_WINDOWEVENT_RESTORED);
+  SDL_PushEvent(&e);
+  b->PollEvents(out);
+  EXPECT_EQ(Describe(out), "pause:on focus:off focus:on pause:off");
+}
+
+TEST_F(WindowBackend, NoVideoGivesAnErrorInsteadOfAWindow) {
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  auto b = CreateSdlWindowBackend(opt, mixer, &error);
+  if (old) {
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  EXPECT_FALSE(b);
+  EXPECT_NE(error.find("video"), std::string::npos) << error;
+}
+
+}  // namespace
