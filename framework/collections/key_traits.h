@@ -1,0 +1,183 @@
+// key_traits.h: hash codes that are equal in every run and on every platform (stored data keeps
+// them), key equality through a replaceable comparer, and which types admit an absent value.
+#pragma once
+
+#include <bit>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace corvane {
+
+// XXH3 (64-bit, seed 0) of the bytes, folded to 32 bits. XXH3's output is fixed by its format
+// and independent of the machine's byte order.
+std::int32_t HashBytes(const void* data, std::size_t size) noexcept;
+
+// StableHash<T>{}(value): a hash code that never depends on the run, the address or the
+// platform. std::hash gives no such promise, so there is deliberately no fallback to it:
+// a key type without a specialization does not compile.
+template <class T>
+struct StableHash;
+
+template <class T>
+requires std::is_integral_v<T> &&(sizeof(T) <= 4) struct StableHash<T> {
+  std::int32_t operator()(T value) const noexcept { return static_cast<std::int32_t>(value); }
+};
+
+template <class T>
+requires std::is_integral_v<T> &&(sizeof(T) == 8) struct StableHash<T> {
+  std::int32_t operator()(T value) const noexcept {
+    const auto bits = static_cast<std::uint64_t>(value);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits ^ (bits >> 32)));
+  }
+};
+
+template <class T>
+requires std::is_enum_v<T>
+struct StableHash<T> {
+  std::int32_t operator()(T value) const noexcept {
+    using U = std::underlying_type_t<T>;
+    return StableHash<U>{}(static_cast<U>(value));
+  }
+};
+
+template <class T>
+requires std::is_floating_point_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8) struct StableHash<T> {
+  std::int32_t operator()(T value) const noexcept {
+    // Equal values hash alike: both zeros and every NaN collapse to one code.
+    if (value == T{}) return 0;
+    if (value != value) return 0x7FF80000;
+    if constexpr (sizeof(T) == 4) {
+      return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value));
+    } else {
+      return StableHash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(value));
+    }
+  }
+};
+
+template <>
+struct StableHash<std::string_view> {
+  std::int32_t operator()(std::string_view text) const noexcept {
+    return HashBytes(text.data(), text.size());
+  }
+};
+
+template <>
+struct StableHash<std::string> {
+  std::int32_t operator()(const std::string& text) const noexcept {
+    return HashBytes(text.data(), text.size());
+  }
+};
+
+template <class T>
+struct StableHash<std::optional<T>> {
+  std::int32_t operator()(const std::optional<T>& value) const noexcept {
+    return value ? StableHash<T>{}(*value) : 0;
+  }
+};
+
+// Absence<T>: whether T has an "absent" value (a null pointer, an empty optional) and which.
+template <class T>
+struct Absence {
+  static constexpr bool kAdmits = false;
+  static constexpr bool IsAbsent(const T&) noexcept { return false; }
+};
+
+template <class T>
+struct Absence<T*> {
+  static constexpr bool kAdmits = true;
+  static constexpr bool IsAbsent(const T* p) noexcept { return p == nullptr; }
+};
+
+template <class T>
+struct Absence<std::shared_ptr<T>> {
+  static constexpr bool kAdmits = true;
+  static bool IsAbsent(const std::shared_ptr<T>& p) noexcept { return p == nullptr; }
+};
+
+template <class T>
+struct Absence<std::optional<T>> {
+  static constexpr bool kAdmits = true;
+  static constexpr bool IsAbsent(const std::optional<T>& v) noexcept { return !v.has_value(); }
+};
+
+template <>
+struct Absence<std::nullptr_t> {
+  static constexpr bool kAdmits = true;
+  static constexpr bool IsAbsent(std::nullptr_t) noexcept { return true; }
+};
+
+template <class T>
+inline constexpr bool kAdmitsAbsence = Absence<T>::kAdmits;
+
+template <class T>
+constexpr bool IsAbsent(const T& value) noexcept {
+  return Absence<T>::IsAbsent(value);
+}
+
+// Key equality and hash, replaceable per container.
+template <class T>
+class IEqualityComparer {
+ public:
+  virtual ~IEqualityComparer() = default;
+  virtual bool Equals(const T& x, const T& y) const = 0;
+  virtual std::int32_t GetHashCode(const T& value) const = 0;
+};
+
+// operator== and StableHash. Final, so containers that recognise it call it without dispatch.
+template <class T>
+class DefaultEqualityComparer final : public IEqualityComparer<T> {
+ public:
+  constexpr DefaultEqualityComparer() = default;
+  static const DefaultEqualityComparer& Instance() noexcept;
+  bool Equals(const T& x, const T& y) const override { return x == y; }
+  std::int32_t GetHashCode(const T& value) const override { return StableHash<T>{}(value); }
+};
+
+namespace detail {
+// Initialised at compile time, so taking its address needs no guard.
+template <class T>
+constinit inline const DefaultEqualityComparer<T> kDefaultComparer{};
+}  // namespace detail
+
+template <class T>
+const DefaultEqualityComparer<T>& DefaultEqualityComparer<T>::Instance() noexcept {
+  return detail::kDefaultComparer<T>;
+}
+
+template <class T>
+struct EqualityComparer {
+  static const IEqualityComparer<T>& Default() { return DefaultEqualityComparer<T>::Instance(); }
+};
+
+namespace detail {
+
+// Calls f with cmp, as the final default comparer when it is that one, so the common case
+// hashes and compares without virtual dispatch.
+template <class T, class F>
+decltype(auto) WithComparer(const IEqualityComparer<T>& cmp, F&& f) {
+  if (&cmp == &DefaultEqualityComparer<T>::Instance()) {
+    return f(static_cast<const DefaultEqualityComparer<T>&>(cmp));
+  }
+  return f(cmp);
+}
+
+// Stored hashes have the sign bit cleared.
+template <class Cmp, class T>
+std::int32_t PositiveHash(const Cmp& cmp, const T& key) {
+  return cmp.GetHashCode(key) & 0x7FFFFFFF;
+}
+
+// Version stamps wrap like 32-bit counters instead of overflowing.
+inline void Bump(std::int32_t& version) noexcept {
+  version = static_cast<std::int32_t>(static_cast<std::uint32_t>(version) + 1u);
+}
+
+}  // namespace detail
+
+}  // namespace corvane

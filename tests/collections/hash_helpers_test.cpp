@@ -1,0 +1,92 @@
+// hash_helpers_test.cpp: the prime table follows its rule, and sizing and growth give the
+// documented capacities.
+#include "framework/collections/hash_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/collections/test_dictionary.h"
+#include "tests/collections/collection_test_support.h"
+
+namespace corvane {
+namespace {
+
+bool IsPrime(std::int64_t n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  for (std::int64_t d = 3; d * d <= n; d += 2) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
+TEST(HashHelpers, TableFollowsItsRule) {
+  const auto& p = HashHelpers::primes;
+  ASSERT_EQ(p.size(), 104u);
+  EXPECT_EQ(p[0], 3);
+  EXPECT_EQ(p[1], 7);
+  EXPECT_EQ(p[102], 2050765853);
+  EXPECT_EQ(p[103], HashHelpers::MaxPrimeArrayLength);
+  EXPECT_EQ(HashHelpers::MaxPrimeArrayLength, 2146435069);
+  for (std::size_t i = 2; i < 103; ++i) {
+    std::int64_t expected = (std::int64_t{p[i - 1]} * 6 + 4) / 5;  // 1.2 x previous, rounded up
+    while (!IsPrime(expected) || (expected - 1) % HashHelpers::HashPrime == 0) ++expected;
+    ASSERT_EQ(p[i], expected) << "entry " << i;
+  }
+}
+
+TEST(HashHelpers, TableHoldsTheKnownRows) {
+  const auto& p = HashHelpers::primes;
+  const std::int32_t start[] = {3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197};
+  EXPECT_TRUE(std::equal(std::begin(start), std::end(start), p.begin()));
+  const auto middle = std::find(p.begin(), p.end(), 8639249);
+  ASSERT_NE(middle, p.end());
+  EXPECT_EQ(*(middle + 1), 10367101);
+  EXPECT_EQ(p[101], 1708971541);
+}
+
+TEST(HashHelpers, GetPrime) {
+  struct Case {
+    std::int32_t min, prime;
+  } cases[] = {{0, 3},
+               {3, 3},
+               {4, 7},
+               {10, 11},
+               {100, 107},
+               {1000, 1103},
+               {2050765854, 2146435069},
+               {2146435069, 2146435069},
+               {2146435070, 2146435070}};
+  for (const auto& c : cases) EXPECT_EQ(HashHelpers::GetPrime(c.min), c.prime) << c.min;
+  EXPECT_TRUE(testing::Raises<ArgumentException>([] { HashHelpers::GetPrime(-1); },
+                                                 "Arg_HTCapacityOverflow"));
+}
+
+TEST(HashHelpers, ExpandPrime) {
+  EXPECT_EQ(HashHelpers::ExpandPrime(3), 7);
+  EXPECT_EQ(HashHelpers::ExpandPrime(5), 11);
+  EXPECT_EQ(HashHelpers::ExpandPrime(0), 3);
+  // Doubling past the maximum is capped at it.
+  EXPECT_EQ(HashHelpers::ExpandPrime(1073741824), HashHelpers::MaxPrimeArrayLength);
+  EXPECT_EQ(HashHelpers::ExpandPrime(2146435068), HashHelpers::MaxPrimeArrayLength);
+  // At the maximum itself doubling wraps negative, which sizing rejects.
+  EXPECT_TRUE(testing::Raises<ArgumentException>(
+      [] { HashHelpers::ExpandPrime(HashHelpers::MaxPrimeArrayLength); },
+      "Arg_HTCapacityOverflow"));
+}
+
+TEST(HashHelpers, DictionaryGrowsThroughTheDocumentedCapacities) {
+  TestDictionary d;
+  std::vector<int> seen = {d.Capacity()};
+  for (int i = 0; seen.back() < 36353; ++i) {
+    d.Add("key" + std::to_string(i), i);
+    if (d.Capacity() != seen.back()) seen.push_back(d.Capacity());
+  }
+  EXPECT_EQ(seen,
+            (std::vector<int>{3, 7, 17, 37, 89, 197, 431, 919, 1931, 4049, 8419, 17519, 36353}));
+}
+
+}  // namespace
+}  // namespace corvane
