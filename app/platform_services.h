@@ -1,0 +1,12 @@
+// platform_services.h: starts and stops the services the framework reaches (HTTP polling,
+// promotion server address) around the app's lifetime.
+#pragma once
+
+#include "engine/app_runner.h"
+
+namespace app {
+
+void StartServices(const engine::Options& opt);
+void StopServices();
+
+}  // namespace app
