@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# bench.sh: builds the benchmarks in Release and prints one table of every performance figure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
+out=build/bench/results
+mkdir -p "$out"
+for b in build/bench/bench/bench_*; do
+  [ -x "$b" ] || continue
+  name=$(basename "$b")
+  echo "running $name" >&2
+  "$b" --benchmark_format=console --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+    --benchmark_min_time=0.2 >"$out/$name.txt" 2>&1 || echo "$name failed (see $out/$name.txt)" >&2
+done
+python3 tools/bench_table.py "$out"/bench_*.json
