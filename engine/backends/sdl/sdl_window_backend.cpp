@@ -116,11 +116,12 @@ bool SdlWindowBackend::Open(std::string* error) {
   if (opt_.audio) {
     std::string warning;
     audio_ = OpenSdlAudio(mixer_, &warning);
-    if (!audio_) {
-      Debug::LogWarning("[Audio] " + (warning.empty() ? std::string("no audio device") : warning) +
-                        "; running without sound");
-    }
+    if (!audio_)
+      Debug::LogWarning(warning.empty() ? "no audio device; running without sound" : warning);
   }
+  // Creating a GL renderer hides and shows the window again: that is not the app going away.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
   start_ = SDL_GetPerformanceCounter();
   freq_ = double(SDL_GetPerformanceFrequency());
   return true;

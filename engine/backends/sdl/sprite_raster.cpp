@@ -8,43 +8,55 @@ namespace engine::sdl {
 
 namespace {
 
-// Taps of one output sample along one axis.
+// Filter taps of one axis, flattened: output sample i reads count[i] source samples from
+// first[i] with weights w[offset[i]...].
 struct Taps {
-  int first = 0;
+  std::vector<int> first, count, offset;
   std::vector<float> w;
 };
 
 // Tent filter whose radius grows with the reduction, so downscaling averages every source
 // pixel (no aliasing) and upscaling is bilinear. Edge taps clamp inside the region, so a
 // nine-slice patch never samples its neighbours.
-std::vector<Taps> MakeTaps(int srcLen, int dstLen) {
-  std::vector<Taps> taps(static_cast<std::size_t>(dstLen));
+Taps MakeTaps(int srcLen, int dstLen) {
+  Taps t;
+  t.first.resize(std::size_t(dstLen));
+  t.count.resize(std::size_t(dstLen));
+  t.offset.resize(std::size_t(dstLen));
   const double ratio = double(srcLen) / double(dstLen);
   const double radius = std::max(1.0, ratio);
+  std::vector<double> acc;
   for (int i = 0; i < dstLen; ++i) {
+    const auto ui = std::size_t(i);
     const double c = (i + 0.5) * ratio - 0.5;
-    int lo = static_cast<int>(std::floor(c - radius)) + 1;
-    int hi = static_cast<int>(std::ceil(c + radius)) - 1;
-    Taps& t = taps[static_cast<std::size_t>(i)];
-    t.first = std::clamp(lo, 0, srcLen - 1);
+    const int lo = static_cast<int>(std::floor(c - radius)) + 1;
+    const int hi = static_cast<int>(std::ceil(c + radius)) - 1;
+    const int first = std::clamp(lo, 0, srcLen - 1);
     const int last = std::clamp(hi, 0, srcLen - 1);
-    t.w.assign(static_cast<std::size_t>(last - t.first + 1), 0.0f);
+    acc.assign(std::size_t(last - first + 1), 0.0);
     double sum = 0;
     for (int j = lo; j <= hi; ++j) {
       const double wt = 1.0 - std::abs(j - c) / radius;
       if (wt <= 0) continue;
-      const int k = std::clamp(j, 0, srcLen - 1) - t.first;
-      t.w[static_cast<std::size_t>(k)] += static_cast<float>(wt);
+      acc[std::size_t(std::clamp(j, 0, srcLen - 1) - first)] += wt;
       sum += wt;
     }
+    t.offset[ui] = static_cast<int>(t.w.size());
     if (sum <= 0) {  // degenerate: nearest sample
-      t.w.assign(1, 1.0f);
-      t.first = std::clamp(static_cast<int>(std::lround(c)), 0, srcLen - 1);
+      t.first[ui] = std::clamp(static_cast<int>(std::lround(c)), 0, srcLen - 1);
+      t.count[ui] = 1;
+      t.w.push_back(1.0f);
       continue;
     }
-    for (float& v : t.w) v = static_cast<float>(v / sum);
+    t.first[ui] = first;
+    t.count[ui] = static_cast<int>(acc.size());
+    for (double v : acc) t.w.push_back(static_cast<float>(v / sum));
   }
-  return taps;
+  return t;
+}
+
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
 
 }  // namespace
@@ -58,54 +70,62 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
     }
     return;
   }
-  const std::vector<Taps> tx = MakeTaps(sw, dw);
-  const std::vector<Taps> ty = MakeTaps(sh, dh);
+  const Taps tx = MakeTaps(sw, dw);
+  const Taps ty = MakeTaps(sh, dh);
   // Horizontal pass into premultiplied floats, dw × sh.
-  std::vector<float> mid(static_cast<std::size_t>(dw) * sh * 4);
+  std::vector<float> pre(std::size_t(sw) * 4);
+  std::vector<float> mid(std::size_t(dw) * std::size_t(sh) * 4);
   for (int y = 0; y < sh; ++y) {
     const std::uint8_t* row = src + (sy + y) * srcStride + sx * 4;
-    float* out = mid.data() + static_cast<std::size_t>(y) * dw * 4;
+    for (int x = 0; x < sw; ++x) {
+      const float a = row[x * 4 + 3];
+      pre[std::size_t(x) * 4 + 0] = row[x * 4 + 0] * a;
+      pre[std::size_t(x) * 4 + 1] = row[x * 4 + 1] * a;
+      pre[std::size_t(x) * 4 + 2] = row[x * 4 + 2] * a;
+      pre[std::size_t(x) * 4 + 3] = a;
+    }
+    float* out = mid.data() + std::size_t(y) * std::size_t(dw) * 4;
     for (int x = 0; x < dw; ++x) {
-      const Taps& t = tx[static_cast<std::size_t>(x)];
+      const auto ux = std::size_t(x);
+      const float* p = pre.data() + std::size_t(tx.first[ux]) * 4;
+      const float* w = tx.w.data() + tx.offset[ux];
       float r = 0, g = 0, b = 0, a = 0;
-      for (std::size_t k = 0; k < t.w.size(); ++k) {
-        const std::uint8_t* p = row + (t.first + static_cast<int>(k)) * 4;
-        const float wa = t.w[k] * p[3];
-        r += p[0] * wa;
-        g += p[1] * wa;
-        b += p[2] * wa;
-        a += wa;
+      for (int k = 0; k < tx.count[ux]; ++k, p += 4) {
+        r += p[0] * w[k];
+        g += p[1] * w[k];
+        b += p[2] * w[k];
+        a += p[3] * w[k];
       }
-      out[x * 4 + 0] = r;
-      out[x * 4 + 1] = g;
-      out[x * 4 + 2] = b;
-      out[x * 4 + 3] = a;
+      out[ux * 4 + 0] = r;
+      out[ux * 4 + 1] = g;
+      out[ux * 4 + 2] = b;
+      out[ux * 4 + 3] = a;
     }
   }
-  // Vertical pass, back to straight alpha.
+  // Vertical pass over whole rows (contiguous, so it vectorises), back to straight alpha.
+  const std::size_t rowLen = std::size_t(dw) * 4;
+  std::vector<float> acc(rowLen);
   for (int y = 0; y < dh; ++y) {
-    const Taps& t = ty[static_cast<std::size_t>(y)];
+    const auto uy = std::size_t(y);
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int k = 0; k < ty.count[uy]; ++k) {
+      const float w = ty.w[std::size_t(ty.offset[uy] + k)];
+      const float* m = mid.data() + std::size_t(ty.first[uy] + k) * rowLen;
+      for (std::size_t i = 0; i < rowLen; ++i) acc[i] += m[i] * w;
+    }
     std::uint8_t* out = dst + (dy + y) * dstStride + dx * 4;
     for (int x = 0; x < dw; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (std::size_t k = 0; k < t.w.size(); ++k) {
-        const float* p =
-            mid.data() + (static_cast<std::size_t>(t.first) + k) * dw * 4 + std::size_t(x) * 4;
-        r += p[0] * t.w[k];
-        g += p[1] * t.w[k];
-        b += p[2] * t.w[k];
-        a += p[3] * t.w[k];
-      }
+      const float* v = acc.data() + std::size_t(x) * 4;
       std::uint8_t* o = out + x * 4;
-      if (a <= 0.5f) {
+      if (v[3] <= 0.5f) {
         o[0] = o[1] = o[2] = o[3] = 0;
         continue;
       }
-      const float inv = 1.0f / a;
-      o[0] = static_cast<std::uint8_t>(std::clamp(r * inv + 0.5f, 0.0f, 255.0f));
-      o[1] = static_cast<std::uint8_t>(std::clamp(g * inv + 0.5f, 0.0f, 255.0f));
-      o[2] = static_cast<std::uint8_t>(std::clamp(b * inv + 0.5f, 0.0f, 255.0f));
-      o[3] = static_cast<std::uint8_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+      const float inv = 1.0f / v[3];
+      o[0] = ToByte(v[0] * inv);
+      o[1] = ToByte(v[1] * inv);
+      o[2] = ToByte(v[2] * inv);
+      o[3] = ToByte(v[3]);
     }
   }
 }
