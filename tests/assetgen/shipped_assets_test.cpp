@@ -1,0 +1,164 @@
+// shipped_assets_test.cpp: the committed tables and files hold what the game relies on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio_mixer.h"
+#include "engine/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path AssetsDir() {
+  if (const char* env = std::getenv("DESKPICK_ASSETS")) return env;
+#ifdef DESKPICK_SOURCE_ASSETS
+  return DESKPICK_SOURCE_ASSETS;
+#else
+  // tests/assetgen/data -> the repository root, taken apart by name (data need not exist).
+  return fs::path(DESKPICK_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+#endif
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+using Row = std::vector<std::string>;
+
+// Split the way the game does: at every line feed and every comma, no quoting.
+struct Table {
+  std::string header;
+  std::vector<Row> rows;
+};
+
+Table Load(const std::string& name) {
+  fs::path p = AssetsDir() / "text" / (name + ".csv");
+  std::string text = ReadAll(p);
+  EXPECT_FALSE(text.empty()) << "missing or empty: " << p;
+  EXPECT_EQ(text.find('\r'), std::string::npos) << name << ": line ends must be LF only";
+  EXPECT_TRUE(!text.empty() && text.back() == '\n') << name << ": needs a final line feed";
+  Table t;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, t.header);
+  while (std::getline(in, line)) {
+    Row cells;
+    std::size_t pos = 0;
+    for (;;) {
+      std::size_t comma = line.find(',', pos);
+      cells.push_back(line.substr(pos, comma - pos));
+      if (comma == std::string::npos) break;
+      pos = comma + 1;
+    }
+    // The game stops at the first empty first cell; nothing may hide behind one.
+    EXPECT_FALSE(cells[0].empty()) << name << ": empty first cell ends the table early";
+    // Seven cells exactly: an eighth would mean a comma inside some cell.
+    EXPECT_EQ(cells.size(), 7u) << name << ": " << line;
+    if (cells.size() == 7) t.rows.push_back(cells);
+  }
+  return t;
+}
+
+int Int(const std::string& cell) {
+  std::size_t used = 0;
+  int v = std::stoi(cell, &used);
+  EXPECT_EQ(used, cell.size()) << "not an integer: '" << cell << "'";
+  return v;
+}
+
+bool HasSprite(const std::string& name) {
+  return fs::is_regular_file(AssetsDir() / "sprites" / (name + ".png"));
+}
+
+const char* const kQuestions = "Zentora_中国 - Quilla_問題";
+const char* const kCollection = "Zentora_中国 - Quilla_図鑑";
+
+TEST(ShippedTables, QuestionsNameShippedSpritesAndFitTheGrid) {
+  Table q = Load(kQuestions);
+  EXPECT_EQ(q.header, "id,weight,spawnMin,spawnMax,correctImg,missImg,num");
+  ASSERT_FALSE(q.rows.empty());
+  for (const Row& r : q.rows) {
+    SCOPED_TRACE("question " + r[0]);
+    Int(r[0]);
+    EXPECT_GT(Int(r[1]), 0);
+    EXPECT_LE(Int(r[2]), Int(r[3]));
+    int num = Int(r[6]);
+    EXPECT_GE(num, 2) << "a grid needs an odd one out and at least one other";
+    EXPECT_LE(num, 36) << "the game screen has 36 grid slots";
+    EXPECT_TRUE(HasSprite(r[4])) << r[4];
+    EXPECT_TRUE(HasSprite(r[5])) << r[5];
+    EXPECT_NE(r[4], r[5]) << "the odd one out must differ from the crowd";
+  }
+}
+
+TEST(ShippedTables, EveryDeckPositionHasAnEligibleQuestion) {
+  Table q = Load(kQuestions);
+  for (int pos = 1; pos <= 200; ++pos) {
+    int tickets = 0;
+    for (const Row& r : q.rows)
+      if (Int(r[2]) <= pos && pos <= Int(r[3]) && Int(r[1]) > 0) tickets += Int(r[1]);
+    EXPECT_GT(tickets, 0) << "no question can be drawn at deck position " << pos;
+  }
+}
+
+TEST(ShippedTables, EveryCollectionVariantIsShippedAndCanBeHired) {
+  Table s = Load(kCollection);
+  Table q = Load(kQuestions);
+  EXPECT_EQ(s.header, "id,image_a,name_a,info_a,image_b,name_b,info_b");
+  ASSERT_FALSE(s.rows.empty());
+  std::set<std::string> hireable;
+  for (const Row& r : q.rows) hireable.insert(r[4]);
+  std::set<std::string> seen;
+  for (const Row& r : s.rows) {
+    SCOPED_TRACE(r[0]);
+    for (int col : {1, 4}) {
+      EXPECT_TRUE(HasSprite(r[std::size_t(col)])) << r[std::size_t(col)];
+      EXPECT_TRUE(hireable.count(r[std::size_t(col)])) << r[std::size_t(col)] << " is never asked";
+      EXPECT_TRUE(seen.insert(r[std::size_t(col)]).second)
+          << "shared sprite " << r[std::size_t(col)];
+    }
+    EXPECT_FALSE(r[3].empty());
+    EXPECT_FALSE(r[6].empty());
+  }
+  // Hired names outside the collection would be stored but never shown.
+  for (const std::string& name : hireable) EXPECT_TRUE(seen.count(name)) << name;
+}
+
+TEST(ShippedFiles, SpritesAndSoundsDecode) {
+  int portraits = 0;
+  for (const auto& entry : fs::directory_iterator(AssetsDir() / "sprites")) {
+    if (entry.path().extension() != ".png") continue;
+    std::string bytes = ReadAll(entry.path());
+    std::string err;
+    engine::ImageData img = engine::DecodeImage(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &err);
+    EXPECT_GT(img.width, 0) << entry.path() << ": " << err;
+    if (entry.path().stem().string().rfind("chara", 0) == 0) {
+      ++portraits;
+      EXPECT_EQ(img.width, 220) << entry.path();
+      EXPECT_EQ(img.height, 350) << entry.path();
+    }
+  }
+  EXPECT_GT(portraits, 0);
+  for (const char* name : {"seKoseiteki", "seBotukosei", "seLastExplode", "seGameOver", "seButton",
+                           "seStart", "bgmTitle", "bgmGame", "bgmList"}) {
+    std::string bytes = ReadAll(AssetsDir() / "sounds" / (std::string(name) + ".wav"));
+    std::string err;
+    engine::AudioClip clip = engine::DecodeWav(
+        name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &err);
+    ASSERT_TRUE(clip) << name << ": " << err;
+    EXPECT_GT(clip->length(), 0.05f) << name;
+  }
+}
+
+}  // namespace
