@@ -1,5 +1,5 @@
 // main.cpp: deskpick's entry point.
 #include "app/scenes.h"
-#include "engine/app_runner.h"
+#include "engine/runner/app_runner.h"
 
 int main(int argc, char** argv) { return engine::RunApp(argc, argv, app::Spec()); }

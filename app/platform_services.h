@@ -2,7 +2,7 @@
 // promotion server address) around the app's lifetime.
 #pragma once
 
-#include "engine/app_runner.h"
+#include "engine/runner/app_runner.h"
 
 namespace app {
 

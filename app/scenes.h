@@ -1,7 +1,7 @@
 // scenes.h: the app's scene table and start-up hooks.
 #pragma once
 
-#include "engine/app_runner.h"
+#include "engine/runner/app_runner.h"
 
 namespace app {
 

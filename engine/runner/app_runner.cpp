@@ -1,5 +1,5 @@
 // app_runner.cpp: deskpick's command line and main loop, shared by window and headless runs.
-#include "engine/app_runner.h"
+#include "engine/runner/app_runner.h"
 
 #include <unistd.h>
 
