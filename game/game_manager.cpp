@@ -1,0 +1,135 @@
+// game_manager.cpp: the game record's life: stored under "SAVEDATA", tables parsed at start.
+#include "game/game_manager.h"
+
+#include <limits>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/csv_table.h"
+#include "game/persistent.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::instance_;
+
+GameManager::GameManager() {
+  BindMethod("Save", [this] { Save(); });
+  BindMethod("Reset", [this] { Reset(); });
+  BindMethod("shufullQ", [this] { shufullQ(); });
+}
+
+void GameManager::Awake() {
+  if (!RegisterPersistent(this, instance_)) return;
+  // One touch at a time: a second finger must not tap a second portrait.
+  engine::Input::setMultiTouchEnabled(false);
+}
+
+void GameManager::Start() {
+  if (instance_.get() != this) return;
+  Load();
+  if (!loadFlag) return;
+  tablesMissing_ = false;
+  auto load = [this](const char* name) {
+    auto text = engine::Resources::TryLoadText(name);
+    if (!text) {
+      engine::Debug::LogError(std::string("[GameManager]table \"") + name +
+                              "\" not found; it stays empty");
+      tablesMissing_ = true;
+    }
+    return text.value_or("");
+  };
+  parseQ(load(kQuestionTable));
+  parseS(load(kCollectionTable));
+}
+
+std::string GameManager::DamagedKey(const std::string& text) {
+  // A different damaged text found earlier keeps its own key.
+  std::string key = std::string(kSaveKey) + ".damaged";
+  for (int n = 2; engine::PlayerPrefs::HasKey(key) && engine::PlayerPrefs::GetString(key) != text;
+       ++n)
+    key = std::string(kSaveKey) + ".damaged-" + std::to_string(n);
+  return key;
+}
+
+void GameManager::Load() {
+  if (!engine::PlayerPrefs::HasKey(kSaveKey)) return;
+  std::string text = engine::PlayerPrefs::GetString(kSaveKey);
+  std::string err;
+  auto rec = engine::JsonUtility::FromJson<SaveData>(text, &err);
+  if (!rec) {
+    // Keep the player's bytes: the next Save() overwrites "SAVEDATA", not the copy.
+    std::string aside = DamagedKey(text);
+    engine::PlayerPrefs::SetString(aside, text);
+    engine::Debug::LogError(std::string("[GameManager]stored \"") + kSaveKey +
+                            "\" cannot be read (" + err + "); kept aside under \"" + aside +
+                            "\", the record starts from the scene's");
+    return;
+  }
+  saveData = std::move(*rec);
+}
+
+void GameManager::Save() {
+  engine::PlayerPrefs::SetString(kSaveKey, engine::JsonUtility::ToJson(saveData));
+}
+
+void GameManager::Reset() {
+  engine::PlayerPrefs::DeleteAll();
+}
+
+void GameManager::parseQ(const std::string& text) {
+  saveData.qList = ParseQuestionTable(text, kQuestionTable);
+}
+
+void GameManager::parseS(const std::string& text) {
+  saveData.sList = ParseCollectionTable(text, kCollectionTable);
+}
+
+namespace {
+
+// Uniform in [0, n) for any positive 64-bit n, from the shared generator.
+std::int64_t DrawBelow(std::int64_t n) {
+  if (n <= std::numeric_limits<int>::max()) return engine::Random::Range(0, int(n));
+  auto& g = engine::Random::generator();
+  std::uint64_t span = std::uint64_t(n);
+  std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  std::uint64_t x;
+  do x = g();
+  while (x >= limit);
+  return std::int64_t(x % span);
+}
+
+}  // namespace
+
+void GameManager::shufullQ() {
+  saveData.currentQList.clear();
+  const auto& table = saveData.qList;
+  for (int p = 1; p <= kDeckPositions; ++p) {
+    // Same draw as picking from a list holding each eligible question `weight` times, without
+    // building that list (weights come from a file and may be large).
+    std::int64_t tickets = 0;
+    for (const Q& q : table)
+      if (q.spawnMin <= p && p <= q.spawnMax && q.weight > 0) tickets += q.weight;
+    if (tickets == 0) continue;
+    std::int64_t pick = DrawBelow(tickets);
+    for (const Q& q : table) {
+      if (!(q.spawnMin <= p && p <= q.spawnMax && q.weight > 0)) continue;
+      if (pick < q.weight) {
+        saveData.currentQList.push_back(q);
+        break;
+      }
+      pick -= q.weight;
+    }
+  }
+}
+
+void GameManager::Dump(engine::Json& out) const {
+  out["loadFlag"] = loadFlag;
+  out["qList"] = saveData.qList.size();
+  out["currentQList"] = saveData.currentQList.size();
+  out["sList"] = saveData.sList.size();
+  out["nList"] = saveData.nList;
+}
+
+}  // namespace game

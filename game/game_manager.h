@@ -1,0 +1,46 @@
+// game_manager.h: owner of the game record: restore, store, table parsing and the deck draw.
+#pragma once
+
+#include <string>
+
+#include "engine/object.h"
+#include "game/save_data.h"
+
+namespace game {
+
+class GameManager : public engine::Component {
+  ENGINE_COMPONENT(GameManager)
+ public:
+  static constexpr const char* kSaveKey = "SAVEDATA";
+  static constexpr const char* kQuestionTable = "Zentora_中国 - Quilla_問題";
+  static constexpr const char* kCollectionTable = "Zentora_中国 - Quilla_図鑑";
+  static constexpr int kDeckPositions = 200;
+
+  GameManager();
+  static GameManager* instance() { return instance_.get(); }
+
+  bool loadFlag = true;
+  SaveData saveData;
+
+  void Awake() override;
+  void Start() override;
+  void Dump(engine::Json& out) const override;
+
+  void shufullQ();
+  void Save();
+  void Load();
+  void Reset();
+  void parseQ(const std::string& text);
+  void parseS(const std::string& text);
+
+  // Whether the shipped tables were found at start (the game screen shows a message if not).
+  bool tablesMissing() const { return tablesMissing_; }
+  // The key under which an unreadable stored text is kept, so the next Save loses nothing.
+  static std::string DamagedKey(const std::string& text);
+
+ private:
+  static engine::Ref<GameManager> instance_;
+  bool tablesMissing_ = false;
+};
+
+}  // namespace game

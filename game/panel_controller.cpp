@@ -1,0 +1,195 @@
+// panel_controller.cpp: the quiz run: ten-second timer, right and wrong taps, end and result.
+#include "game/panel_controller.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/ad_mob_manager.h"
+#include "game/game_manager.h"
+#include "game/sound_manager.h"
+
+namespace game {
+
+int PanelController::gameCount = 0;
+
+PanelController::PanelController() {
+  BindMethod("ActiveEventSystem", [this] { ActiveEventSystem(); });
+}
+
+engine::Vector2 PanelController::CellSizeFor(int num) {
+  float d = num <= 4    ? 1.0f
+            : num <= 6  ? 1.1f
+            : num <= 12 ? 1.5f
+            : num <= 20 ? 2.0f
+            : num <= 30 ? 2.35f
+                        : 3.0f;
+  return {kBaseCellSize.x / d, kBaseCellSize.y / d};
+}
+
+const Q* PanelController::Current() const {
+  const auto& deck = GameManager::instance()->saveData.currentQList;
+  if (_proglessNum < 0 || std::size_t(_proglessNum) >= deck.size()) return nullptr;
+  return &deck[std::size_t(_proglessNum)];
+}
+
+void PanelController::Start() {
+  ++gameCount;
+  GameManager::instance()->shufullQ();
+  _timer = TIME_MAX;
+  _CELLSIZE = kBaseCellSize;
+  if (const Q* q = Current()) {
+    setQuiz(*q);
+  } else {
+    // Nothing to play: say so instead of showing an empty grid; the timer never starts.
+    _endFlag = true;
+    for (auto& s : _imageList)
+      if (s) s->gameObject()->SetActive(false);
+    if (_messageText) {
+      _messageText->text = "题库读取失败，暂时无法面试。";
+      _messageText->gameObject()->SetActive(true);
+    }
+    engine::Debug::LogError("[PanelController]the question deck is empty; no run is played");
+  }
+  _naiteisyaList.clear();
+  if (!_endFlag) Invoke("ActiveEventSystem", 1.05f);
+  AdMobManager::instance()->DestroyBanner();
+  if (gameCount > 1) AdMobManager::instance()->RequestInterstitial();
+}
+
+void PanelController::ActiveEventSystem() {
+  _timerFlag = true;
+  if (_eventSystem) _eventSystem->SetActive(true);
+}
+
+void PanelController::setQuiz(const Q& q) {
+  _CELLSIZE = CellSizeFor(q.num);
+  if (_gridLayoutGroup) _gridLayoutGroup->cellSize = _CELLSIZE;
+  _correctNo = engine::Random::Range(0, q.num);
+  for (auto& s : _imageList)
+    if (s) s->gameObject()->SetActive(false);
+  int shown = std::min<int>(q.num, int(_imageList.size()));
+  if (q.num > shown)
+    engine::Debug::LogWarning("[PanelController]question " + std::to_string(q.id) + " wants " +
+                              std::to_string(q.num) + " portraits, the grid has " +
+                              std::to_string(shown));
+  for (int i = 0; i < shown; ++i) {
+    engine::Image* img = _imageList[std::size_t(i)].get();
+    if (!img) continue;
+    img->sprite = engine::Resources::LoadSprite(i == _correctNo ? q.correctImg : q.missImg);
+    img->gameObject()->SetActive(true);
+  }
+}
+
+engine::Image* PanelController::SlotImage(engine::Button* btn) const {
+  return btn ? btn->gameObject()->GetComponent<engine::Image>() : nullptr;
+}
+
+void PanelController::Update() {
+  if (_endFlag || !_timerFlag) return;
+  _timer -= engine::Time::deltaTime();
+  if (_timerImage) _timerImage->fillAmount = std::max(0.0f, _timer / TIME_MAX);
+  if (_timer <= 5) {
+    float t = std::clamp(_timer / 5, 0.0f, 1.0f);
+    if (_borderM) _borderM->color = engine::Color::Lerp(_limitColor, engine::Color::Clear(), t);
+    if (auto* sm = SoundManager::instance(); sm && sm->bgmAudioSource)
+      sm->bgmAudioSource->set_pitch(engine::Lerp(2, 1, t));
+  }
+  if (_timer <= 0)
+    if (const Q* q = Current()) EndRun(*q);
+}
+
+void PanelController::click(engine::Button* btn) {
+  if (_endFlag) return;
+  // A copy of the question on screen: it is still needed when this tap ends the run.
+  const Q* cur = Current();
+  engine::Image* img = SlotImage(btn);
+  if (!cur || !img) return;
+  const Q current = *cur;
+  auto* sm = SoundManager::instance();
+  if (engine::SpriteName(img->sprite) == current.correctImg) {
+    if (_borderM) _borderM->color = engine::Color::Clear();
+    if (sm && sm->bgmAudioSource) sm->bgmAudioSource->set_pitch(1);
+    _naiteisyaList.push_back(current.correctImg);
+    if (_charaImage) _charaImage->sprite = img->sprite;
+    if (_animator) _animator->SetTrigger("correct");
+    if (sm) sm->PlaySE("seKoseiteki");
+    _timer = std::min(_timer + 5, TIME_MAX);
+    ++_proglessNum;
+    if (const Q* next = Current()) {
+      if (_proglessNumText) _proglessNumText->text = std::to_string(_proglessNum + 1);
+      setQuiz(*next);
+    } else {
+      // The whole deck is answered: the run ends as finished, on the question just solved.
+      EndRun(current);
+    }
+  } else {
+    if (auto* a = btn->gameObject()->GetComponent<engine::Animator>()) a->Play("missEffect");
+    _timer -= 0.5f;
+    if (_eventSystem) _eventSystem->SetActive(false);
+    Invoke("ActiveEventSystem", 0.51f);
+    if (sm) sm->PlaySE("seBotukosei");
+  }
+}
+
+void PanelController::EndRun(const Q& shown) {
+  if (_timerImage) _timerImage->fillAmount = 0;
+  _endFlag = true;
+  auto* sm = SoundManager::instance();
+  if (sm && sm->bgmAudioSource) sm->bgmAudioSource->set_pitch(1);
+  MissEffect(shown);
+  if (gameCount >= 2) {
+    gameCount = 0;
+    if (_animator) _animator->SetTrigger("cm_result");
+    if (sm) sm->PlaySE("seGameOver");
+  } else {
+    if (_animator) _animator->SetTrigger("result");
+  }
+  StartCoroutine(Clear());
+  auto& nList = GameManager::instance()->saveData.nList;
+  for (const auto& name : _naiteisyaList)
+    if (std::find(nList.begin(), nList.end(), name) == nList.end()) nList.push_back(name);
+  GameManager::instance()->Save();
+}
+
+void PanelController::MissEffect(const Q& q) {
+  if (auto* sm = SoundManager::instance()) sm->PlaySE("seLastExplode");
+  int shown = std::min<int>(q.num, int(_imageList.size()));
+  for (int i = 0; i < shown; ++i) {
+    if (i == _correctNo || !_imageList[std::size_t(i)]) continue;
+    if (auto* a = _imageList[std::size_t(i)]->gameObject()->GetComponent<engine::Animator>())
+      a->Play("missEffect");
+  }
+}
+
+engine::Routine PanelController::Clear() {
+  co_await engine::WaitForSeconds{1};
+  // Copied: the list belongs to this run and must not change under the routine.
+  const std::vector<std::string> hires = _naiteisyaList;
+  for (std::size_t i = 0; i < hires.size(); ++i) {
+    co_await engine::WaitForSeconds{0.03f};
+    if (i >= _resultImageList.size()) {
+      engine::Debug::LogWarning("[PanelController]more hires than result slots");
+      break;
+    }
+    if (engine::Image* slot = _resultImageList[i].get()) {
+      slot->sprite = engine::Resources::LoadSprite(hires[i]);
+      slot->gameObject()->SetActive(true);
+    }
+    if (scrollRect) scrollRect->verticalNormalizedPosition = 0;
+  }
+  if (_resultText) _resultText->text = std::to_string(_proglessNum) + "人录取!";
+}
+
+void PanelController::Dump(engine::Json& out) const {
+  out["gameCount"] = gameCount;
+  out["proglessNum"] = _proglessNum;
+  out["correctNo"] = _correctNo;
+  out["timer"] = _timer;
+  out["timerFlag"] = _timerFlag;
+  out["endFlag"] = _endFlag;
+  out["naiteisyaList"] = _naiteisyaList;
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// panel_controller.h: one run of the game screen: deck, grid, timer, taps, result panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+#include "game/save_data.h"
+
+namespace game {
+
+class PanelController : public engine::Component {
+  ENGINE_COMPONENT(PanelController)
+ public:
+  static constexpr float TIME_MAX = 10;
+  static constexpr engine::Vector2 kBaseCellSize{220, 350};
+  static int gameCount;  // runs started since the last "cm_result"; lives as long as the app
+
+  PanelController();
+
+  // Set by the scene.
+  engine::Ref<engine::GridLayoutGroup> _gridLayoutGroup;
+  engine::Ref<engine::Animator> _animator;
+  std::vector<engine::Ref<engine::Image>> _imageList;
+  std::vector<engine::Ref<engine::Image>> _resultImageList;
+  engine::Ref<engine::Text> _proglessNumText;
+  engine::Ref<engine::Image> _timerImage;
+  engine::Ref<engine::Text> _resultText;
+  engine::Ref<engine::Image> _charaImage;
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::GameObject> _eventSystem;
+  engine::Ref<engine::Image> _borderM;
+  engine::Color _limitColor{0.93f, 0.16f, 0.20f, 0.85f};
+  // Shown instead of a grid when there is no question to play (a missing or empty table).
+  engine::Ref<engine::Text> _messageText;
+
+  // Run state.
+  int _proglessNum = 0;
+  int _correctNo = 0;
+  float _timer = TIME_MAX;
+  bool _timerFlag = false;
+  bool _endFlag = false;
+  engine::Vector2 _CELLSIZE = kBaseCellSize;
+  std::vector<std::string> _naiteisyaList;
+
+  void Start() override;
+  void Update() override;
+  void Dump(engine::Json& out) const override;
+
+  void ActiveEventSystem();
+  void setQuiz(const Q& q);
+  void click(engine::Button* btn);
+  void MissEffect(const Q& q);
+  engine::Routine Clear();
+
+  static engine::Vector2 CellSizeFor(int num);
+
+ private:
+  const Q* Current() const;
+  // `shown` is the question on screen when the run ends.
+  void EndRun(const Q& shown);
+  // Slot index shown by each grid button, so a tap knows its image.
+  engine::Image* SlotImage(engine::Button* btn) const;
+};
+
+}  // namespace game
