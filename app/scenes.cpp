@@ -1,0 +1,27 @@
+// scenes.cpp: the scene table and the app's start-up hook.
+#include "app/scenes.h"
+
+#include "app/scene_builders.h"
+#include "engine/world.h"
+
+namespace app {
+
+void RegisterScenes() {
+  auto& w = engine::World::Get();
+  w.RegisterScene("Boot", BuildBoot);
+  w.RegisterScene("Title", BuildTitle);
+  w.RegisterScene("Main", BuildMain);
+  w.RegisterScene("List", BuildList);
+}
+
+engine::AppSpec Spec() {
+  engine::AppSpec spec;
+  spec.firstScene = "Boot";
+  spec.setup = [](const engine::Options& opt) {
+    SetDebugOverlay(opt.debugOverlay);
+    RegisterScenes();
+  };
+  return spec;
+}
+
+}  // namespace app
