@@ -1,7 +1,6 @@
-// ad_mob_manager.cpp: logs what it asks of the ad facade until the facade is wired in.
+// ad_mob_manager.cpp: banner requests forwarded to the ad facade and the interstitial pacing.
 #include "game/ad_mob_manager.h"
 
-#include "engine/log.h"
 #include "game/persistent.h"
 
 namespace game {
@@ -22,17 +21,16 @@ void AdMobManager::Awake() {
 
 void AdMobManager::RequestBanner() {
   banner_ = "shown";
-  engine::Debug::Log("[AdMobManager]RequestBanner: GameAdManager.ShowBanner");
+  corvane::GameAdManager::Instance()->ShowBanner();
 }
 
 void AdMobManager::DestroyBanner() {
   banner_ = "removed";
-  engine::Debug::Log("[AdMobManager]DestroyBanner: GameAdManager.RemoveBanner");
+  corvane::GameAdManager::Instance()->RemoveBanner();
 }
 
 void AdMobManager::RequestInterstitial() {
   show = false;
-  engine::Debug::Log("[AdMobManager]RequestInterstitial");
 }
 
 void AdMobManager::viewInterstitial() {
@@ -41,13 +39,16 @@ void AdMobManager::viewInterstitial() {
 
 void AdMobManager::DestroyInterstitial() {
   show = false;
+  if (interstitialAd) interstitialAd->Destroy();
+  interstitialAd.reset();
 }
 
 void AdMobManager::ViewInterstitial() {
   viewInterstitial();
   ++countNum;
-  if (countNum >= kDefaultInstCounter) {
-    engine::Debug::Log("[AdMobManager]ViewInterstitial: GameAdManager.ShowInterstitial");
+  // The threshold current at this moment: one lowered below the count fires now.
+  if (countNum >= corvane::GameAdManager::InstCounter()) {
+    corvane::GameAdManager::Instance()->ShowInterstitial();
     countNum = 0;
   }
 }
@@ -59,6 +60,7 @@ void AdMobManager::OnGUI() {
 void AdMobManager::Dump(engine::Json& out) const {
   out["countNum"] = countNum;
   out["banner"] = banner_;
+  out["InstCounter"] = corvane::GameAdManager::InstCounter();
 }
 
 }  // namespace game

@@ -1,23 +1,27 @@
-// ad_mob_manager.h: the scenes' side of advertising: banner requests and interstitial pacing.
+// ad_mob_manager.h: the scenes' side of advertising: banner requests through the ad facade and
+// the count that paces interstitials.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/object.h"
+#include "framework/ads/game_ad_manager.h"
+#include "services/ads_sdk/mobile_ads.h"
 
 namespace game {
 
 class AdMobManager : public engine::Component {
   ENGINE_COMPONENT(AdMobManager)
  public:
-  // Interstitial threshold until the game-level ad facade supplies its own.
-  static constexpr int kDefaultInstCounter = 5;
+  // The threshold the facade starts every launch with.
+  static constexpr int kDefaultInstCounter = corvane::GameAdManager::kDefaultInstCounter;
 
   AdMobManager();
   static AdMobManager* instance() { return instance_.get(); }
   static int countNum;  // interstitial opportunities since the last one shown; never stored
 
-  bool show = false;
+  bool show = false;  // set by viewInterstitial, cleared at the next GUI pass; nothing reads it
 
   void Awake() override;
   void OnGUI() override;
@@ -37,6 +41,9 @@ class AdMobManager : public engine::Component {
  private:
   static engine::Ref<AdMobManager> instance_;
   std::string banner_;
+  // The SDK handles this component could hold; it never obtains either.
+  std::shared_ptr<services::ads_sdk::BannerView> bannerView;
+  std::shared_ptr<services::ads_sdk::InterstitialAd> interstitialAd;
 };
 
 }  // namespace game

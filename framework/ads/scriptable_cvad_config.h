@@ -1,0 +1,60 @@
+// scriptable_cvad_config.h: the ad configuration asset (which network serves each ad kind)
+// and the ad unit ids read from the ad id text.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/ads/corvane_ad_template.h"
+
+namespace corvane {
+
+class ScriptableCVADConfig {
+ public:
+  static constexpr const char* kAssetName = "CVAdConfigData";
+  static constexpr const char* kIdTextName = "AndroidConfig/CVADLocalData";
+
+  static constexpr const char* TAG_ADMOB = "admob";
+  static constexpr const char* TAG_MOBGI = "mobgi";
+  static constexpr const char* TAG_INMOBI = "inmobi";
+  static constexpr const char* TAG_TAPDB = "tapdb";
+  static constexpr const char* TAG_CVAD = "cvad";
+  static constexpr const char* APPID_SUFFIX = ".appid";
+  static constexpr const char* BANNER_SUFFIX = ".banner";
+  static constexpr const char* INST_SUFFIX = ".inst";
+  static constexpr const char* VIDEO_SUFFIX = ".video";
+  static constexpr const char* VERSION_SUFFIX = ".version";
+  static constexpr const char* CHANNEL_SUFFIX = ".channel";
+
+  // Authored with the asset; only the Android fields decide (on every device platform).
+  E_AndroidAdPlatform AndroidBannerPlatform = E_AndroidAdPlatform::CVADSDK;
+  E_IOSAdPlatform IOSBannerPlatform = E_IOSAdPlatform::GOOGLE_ADMOB;
+  E_AndroidAdPlatform AndroidInstPlatform = E_AndroidAdPlatform::CVADSDK;
+  E_IOSAdPlatform IOSInstPlatform = E_IOSAdPlatform::GOOGLE_ADMOB;
+  E_AndroidAdPlatform AndroidVideoPlatform = E_AndroidAdPlatform::CVADSDK;
+  E_IOSAdPlatform IOSVideoAdPlatform = E_IOSAdPlatform::MOBGI;
+
+  // The asset from its JSON text: members named as the fields, holding the enumerations'
+  // integers; missing members keep the class defaults. Empty (with *error set) if unreadable.
+  static std::unique_ptr<ScriptableCVADConfig> FromJson(const std::string& text,
+                                                        std::string* error = nullptr);
+  // The asset "CVAdConfigData" among the resources, or none (an unreadable one is logged).
+  static std::unique_ptr<ScriptableCVADConfig> LoadAsset();
+
+  // Reads the ad id text into the id map; a missing or unreadable text keeps the map.
+  void LoadConfigureJson();
+  // The value of the first key, in text order, that equals `key` ignoring letter case.
+  std::optional<std::string> GetAdConfigureID(const std::string& key) const;
+
+  const std::vector<std::pair<std::string, std::string>>& adConfigureIDs() const {
+    return AdConfigureIDs;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> AdConfigureIDs;  // in text order
+};
+
+}  // namespace corvane
