@@ -71,7 +71,7 @@ void BuildBoot() {
   MakePersistentObjects();
 
   auto* canvas = ui::MakeCanvas();
-  ui::MakeBackground(canvas, ui::color::kNavy, ui::color::kNavyDeep);
+  ui::MakeBackground(canvas, "", ui::color::kNavy, ui::color::kNavyDeep);
   auto* logo = ui::Node("Logo", canvas);
   logo->rect.Place({0.5f, 0.5f}, {0, 40}, {560, 120});
   ui::Label(logo, "VELTO GAMES", 54, ui::color::kWhite, engine::TextAnchor::MiddleCenter, true);

@@ -33,75 +33,69 @@ class VariantBadge : public engine::Component {
 
 void BuildHeader(GameObject* safe) {
   GameObject* header = ui::Node("Header", safe);
-  header->rect.Place({0.5f, 1}, {0, 0}, {640, 150});
+  header->rect.Place({0.5f, 1}, {0, -12}, {616, 124});
   header->rect.pivot = {0.5f, 1};
-  GameObject* band = ui::Node("Band", header);
-  band->rect.Place({0.5f, 1}, {0, 40}, {640, 170});
-  ui::Panel(band, c::kNavy, 36);
+  ui::Picture(header, "ui_panel", c::kCream)->raycastTarget = false;
   ui::ButtonStyle back;
-  back.face = ui::WithAlpha(c::kWhite, 0.14f);
-  back.fontSize = 28;
-  back.radius = 24;
-  back.shadow = false;
-  GameObject* b = ui::MakeButton(header, "BackButton", "返回", {0, 1}, {24, -40}, {116, 64}, back,
+  back.sprite = "ui_btn_blue";
+  back.fallback = c::kNavy;
+  back.icon = "ui_icon_back";
+  back.iconSize = 40;
+  GameObject* b = ui::MakeButton(header, "BackButton", "", {0, 0.5f}, {18, 0}, {84, 84}, back,
                                  [] { ui::FadeTo("Title"); });
-  b->rect.pivot = {0, 1};
+  b->rect.pivot = {0, 0.5f};
   GameObject* title = ui::Node("TitleText", header);
-  title->rect.Place({0.5f, 1}, {0, -34}, {300, 70});
-  title->rect.pivot = {0.5f, 1};
-  ui::Label(title, "录取名单", 44, c::kWhite, engine::TextAnchor::MiddleCenter, true);
+  title->rect.Place({0.5f, 0.5f}, {0, 2}, {300, 70});
+  ui::Label(title, "录取名单", 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
   GameObject* count = ui::Node("Count", header);
-  count->rect.Place({1, 1}, {-24, -44}, {130, 52});
-  count->rect.pivot = {1, 1};
-  ui::Panel(count, c::kGold, 26);
-  auto* ct =
-      ui::Label(ui::Fill("Text", count), "", 26, c::kNavy, engine::TextAnchor::MiddleCenter, true);
-  ct->gameObject()->AddComponent<HiredCountText>();
+  count->rect.Place({1, 0.5f}, {-20, 0}, {132, 56});
+  count->rect.pivot = {1, 0.5f};
+  ui::Panel(count, c::kOrange, 28)->raycastTarget = false;
+  ui::ShadowLabel(count, "", 28, c::kWhite)->gameObject()->AddComponent<HiredCountText>();
   GameObject* hint = ui::Node("Hint", safe);
-  hint->rect.Place({0.5f, 1}, {0, -160}, {600, 40});
+  hint->rect.Place({0.5f, 1}, {0, -146}, {600, 40});
   hint->rect.pivot = {0.5f, 1};
-  ui::Label(hint, "点击已录取的应聘者查看档案", 25, c::kMuted);
+  ui::Label(hint, "点击已录取的应聘者查看档案 · 两种造型各得一颗星", 23,
+            ui::WithAlpha(c::kNavy, 0.75f));
 }
 
 GameObject* BuildEntry(GameObject* content, const std::string& name, int index,
                        game::NaiteisyaIchiranPanel* panel) {
   GameObject* cell = ui::Node(name.empty() ? "Entry" : name, content);
   GameObject* card = ui::Fill("Card", cell);
-  ui::Panel(card, c::kWhite, 18)->raycastTarget = false;
+  ui::Picture(card, "ui_slot", c::kWhite)->raycastTarget = false;
   GameObject* well = ui::Node("Well", cell);
-  well->rect.Place({0.5f, 1}, {0, -8}, {120, 184});
+  well->rect.Place({0.5f, 1}, {0, -10}, {116, 184});
   well->rect.pivot = {0.5f, 1};
   ui::Panel(well, ui::WithAlpha(c::kNavy, 0.06f), 12)->raycastTarget = false;
   GameObject* no = ui::Node("Number", cell);
-  no->rect.Place({0, 0}, {12, 8}, {60, 32});
+  no->rect.Place({0, 0}, {14, 10}, {60, 30});
   no->rect.pivot = {0, 0};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", index + 1);
   ui::Label(no, buf, 22, c::kMuted, engine::TextAnchor::MiddleLeft, true);
   for (int k = 0; k < 2; ++k) {
     GameObject* empty = ui::Node("EmptyStar", cell);
-    empty->rect.Place({1, 0}, {-40.0f + 26 * k, 10}, {26, 26});
+    empty->rect.Place({1, 0}, {-40.0f + 28 * k, 10}, {28, 28});
     empty->rect.pivot = {1, 0};
-    auto* img = empty->AddComponent<engine::Image>();
-    img->sprite = art::Star(26);
-    img->color = ui::WithAlpha(c::kNavy, 0.15f);
+    auto* img = ui::Picture(empty, "ui_star_off", ui::WithAlpha(c::kNavy, 0.15f));
+    if (!img->sprite) img->sprite = art::Star(28);
     img->raycastTarget = false;
   }
 
   GameObject* portrait = ui::Node("Portrait", cell);
-  portrait->rect.Place({0.5f, 1}, {0, -8}, {120, 184});
+  portrait->rect.Place({0.5f, 1}, {0, -10}, {116, 184});
   portrait->rect.pivot = {0.5f, 1};
   auto* img = portrait->AddComponent<engine::Image>();
   img->preserveAspect = true;
   auto* stars = portrait->AddComponent<game::StarImage>();
   for (int k = 0; k < 2; ++k) {
     GameObject* star = ui::Node(k ? "Star2" : "Star1", portrait);
-    // Over the empty stars at the bottom of the cell (below this portrait).
-    star->rect.Place({1, 0}, {-32.0f + 26 * k, -34}, {26, 26});
+    // Over the empty stars at the bottom of the cell, below this portrait.
+    star->rect.Place({1, 0}, {-30.0f + 28 * k, -36}, {28, 28});
     star->rect.pivot = {1, 0};
-    auto* si = star->AddComponent<engine::Image>();
-    si->sprite = art::Star(26);
-    si->color = c::kGold;
+    auto* si = ui::Picture(star, "ui_star_on", c::kGold);
+    if (!si->sprite) si->sprite = art::Star(28);
     si->raycastTarget = false;
     star->SetActive(false);
     (k ? stars->star2 : stars->star1) = star;
@@ -119,7 +113,7 @@ GameObject* BuildEntry(GameObject* content, const std::string& name, int index,
 
 void BuildGrid(GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   GameObject* view = ui::Node("ListView", safe);
-  view->rect.Stretch(12, 20, 12, 206);
+  view->rect.Stretch(12, 16, 12, 192);
   auto* sr = view->AddComponent<engine::ScrollRect>();
   GameObject* content = ui::Node("Content", view);
   content->rect.anchorMin = {0, 1};
@@ -128,8 +122,8 @@ void BuildGrid(GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   content->rect.sizeDelta = {0, 0};
   auto* g = content->AddComponent<engine::GridLayoutGroup>();
   g->cellSize = kCell;
-  g->spacing = {12, 14};
-  g->padLeft = g->padRight = 14;
+  g->spacing = {10, 14};
+  g->padLeft = g->padRight = 18;
   g->padTop = g->padBottom = 10;
   g->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   g->constraintCount = 4;
@@ -157,58 +151,61 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   });
 
   GameObject* card = ui::Node("Card", detail);
-  card->rect.Place({0.5f, 0.5f}, {0, 0}, {560, 980});
+  card->rect.Place({0.5f, 0.5f}, {0, 0}, {560, 1000});
   card->AddComponent<ui::PopIn>()->from = 0.86f;
-  ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {560, 980}, 34);
+  ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {540, 980}, 34);
   GameObject* face = ui::Fill("Face", card);
-  ui::Panel(face, c::kCream, 34);
+  ui::Picture(face, "ui_panel", c::kCream);
 
   GameObject* frame = ui::Node("Frame", card);
-  frame->rect.Place({0.5f, 1}, {0, -40}, {320, 500});
+  frame->rect.Place({0.5f, 1}, {0, -44}, {318, 490});
   frame->rect.pivot = {0.5f, 1};
-  ui::Panel(frame, c::kWhite, 24);
+  ui::Picture(frame, "ui_slot", c::kWhite)->raycastTarget = false;
   GameObject* portrait = ui::Node("Portrait", frame);
-  portrait->rect.Stretch(12, 12, 12, 12);
+  portrait->rect.Stretch(10, 10, 10, 10);
   auto* dImg = portrait->AddComponent<engine::Image>();
   dImg->preserveAspect = true;
+  dImg->raycastTarget = false;
   panel->dImg = dImg;
   GameObject* badge = ui::Node("Variant", frame);
-  badge->rect.Place({0.5f, 0}, {0, -20}, {150, 46});
-  ui::Panel(badge, c::kGold, 23);
-  ui::Label(ui::Fill("Text", badge), "", 24, c::kNavy, engine::TextAnchor::MiddleCenter, true)
-      ->gameObject()
-      ->AddComponent<VariantBadge>()
-      ->panel = panel;
+  badge->rect.Place({0.5f, 0}, {0, -22}, {150, 48});
+  ui::Panel(badge, c::kOrange, 24)->raycastTarget = false;
+  ui::ShadowLabel(badge, "", 24, c::kWhite)->gameObject()->AddComponent<VariantBadge>()->panel =
+      panel;
 
   GameObject* title = ui::Node("Title", card);
-  title->rect.Place({0.5f, 1}, {0, -572}, {500, 60});
+  title->rect.Place({0.5f, 1}, {0, -566}, {500, 60});
   title->rect.pivot = {0.5f, 1};
-  panel->dText1 = ui::Label(title, "", 40, c::kNavy, engine::TextAnchor::MiddleCenter, true);
+  panel->dText1 = ui::Label(title, "", 40, c::kBrown, engine::TextAnchor::MiddleCenter, true);
   GameObject* rule = ui::Node("Rule", card);
-  rule->rect.Place({0.5f, 1}, {0, -642}, {420, 3});
-  ui::Panel(rule, ui::WithAlpha(c::kCoral, 0.5f), 0);
+  rule->rect.Place({0.5f, 1}, {0, -634}, {420, 3});
+  ui::Panel(rule, ui::WithAlpha(c::kOrange, 0.5f), 0)->raycastTarget = false;
   GameObject* desc = ui::Node("Desc", card);
-  desc->rect.Place({0.5f, 1}, {0, -662}, {480, 180});
+  desc->rect.Place({0.5f, 1}, {0, -656}, {480, 190});
   desc->rect.pivot = {0.5f, 1};
-  auto* d2 = ui::Label(desc, "", 27, c::kInk, engine::TextAnchor::UpperCenter);
-  d2->lineSpacing = 1.15f;
+  auto* d2 = ui::Label(desc, "", 28, c::kInk, engine::TextAnchor::UpperCenter);
+  d2->lineSpacing = 1.2f;
   panel->dText2 = d2;
 
   ui::ButtonStyle sw;
-  sw.face = c::kTeal;
+  sw.sprite = "ui_btn_green";
+  sw.fallback = c::kTeal;
   sw.fontSize = 32;
+  sw.icon = "ui_icon_switch";
+  sw.iconSize = 38;
   engine::Ref<game::List> ref(list);
   GameObject* dBtn =
-      ui::MakeButton(card, "SwitchButton", "切换造型", {0.5f, 0}, {0, 40}, {300, 86}, sw, [ref] {
+      ui::MakeButton(card, "SwitchButton", "切换造型", {0.5f, 0}, {0, 40}, {300, 88}, sw, [ref] {
         if (ref) ref->SwitchDetail();
       });
   panel->dBtn = dBtn;
 
   ui::ButtonStyle x;
-  x.face = c::kNavy;
-  x.fontSize = 34;
-  x.shadow = false;
-  ui::MakeButton(card, "CloseButton", "×", {1, 1}, {-8, -8}, {72, 72}, x, [close] {
+  x.sprite = "ui_btn_pink";
+  x.fallback = c::kCoral;
+  x.icon = "ui_icon_close";
+  x.iconSize = 34;
+  ui::MakeButton(card, "CloseButton", "", {1, 1}, {14, 14}, {76, 76}, x, [close] {
     if (close) close->Off();
   })->rect.pivot = {1, 1};
   detail->SetActive(false);
@@ -220,9 +217,9 @@ void BuildList() {
   ui::MakeCameras();
   ui::MakeEventSystem(true);
   GameObject* canvas = ui::MakeCanvas();
-  canvas->AddComponent<game::ScreenMusic>()->bgmName = "bgmTitle";
+  canvas->AddComponent<game::ScreenMusic>()->bgmName = "bgmList";
   auto* panel = canvas->AddComponent<game::NaiteisyaIchiranPanel>();
-  ui::MakeBackground(canvas, c::kCream, c::kPeach);
+  ui::MakeBackground(canvas, "bg_list", c::kCream, c::kPeach);
   GameObject* safe = ui::Fill("SafeArea", canvas);
   safe->AddComponent<game::SafeAreaBounds>();
   BuildHeader(safe);

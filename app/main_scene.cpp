@@ -5,6 +5,7 @@
 #include "app/scene_builders.h"
 #include "app/ui_art.h"
 #include "app/ui_kit.h"
+#include "app/widgets.h"
 #include "engine/world.h"
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
@@ -35,7 +36,10 @@ std::shared_ptr<engine::AnimatorController> SlotAnimations() {
        engine::Curve(
            "", P::ScaleX,
            {{0, 1}, {0.06f, 0.88f}, {0.14f, 1.07f}, {0.22f, 0.95f}, {0.3f, 1.02f}, {0.4f, 1}}),
-       engine::Curve("", P::ScaleY, {{0, 1}, {0.06f, 0.93f}, {0.2f, 1.02f}, {0.4f, 1}})});
+       engine::Curve("", P::ScaleY, {{0, 1}, {0.06f, 0.93f}, {0.2f, 1.02f}, {0.4f, 1}}),
+       engine::Curve("Miss", P::Active, ui::OffAt(0.5f)),
+       engine::Curve("Miss", P::Scale, {{0, 1.8f}, {0.1f, 1}, {0.5f, 1}}),
+       engine::Curve("Miss", P::Alpha, {{0, 0}, {0.08f, 1}, {0.38f, 1}, {0.5f, 0}})});
   ctl->states.push_back({"idle", nullptr, 1, ""});
   ctl->states.push_back({"missEffect", miss, 1, "idle"});
   return ctl;
@@ -51,10 +55,12 @@ std::shared_ptr<engine::AnimatorController> ScreenAnimations() {
                 engine::Curve("Intro/Ribbon", P::Scale, {{0, 0.6f}, {0.22f, 1.08f}, {0.32f, 1}}),
                 engine::Curve("Intro/Ribbon/Ready", P::Alpha, {{0, 1}, {0.55f, 1}, {0.6f, 0}}),
                 engine::Curve("Intro/Ribbon/Go", P::Alpha, {{0, 0}, {0.58f, 0}, {0.63f, 1}}),
-                engine::Curve("Intro/Ribbon/Go", P::Scale, {{0, 1.4f}, {0.6f, 1.4f}, {0.75f, 1}})});
+                engine::Curve("Intro/Ribbon/Go", P::Scale, {{0, 1.4f}, {0.6f, 1.4f}, {0.75f, 1}})},
+               {{0.58f, "PlaySE", "seStart"}});
   auto correct =
       ui::Clip("correct", 0.6f,
-               {engine::Curve("SafeArea/Header/Hired/Chara", P::Scale,
+               {engine::Curve("SafeArea/Header/Hired/Chara", P::Alpha, {{0, 1}}),
+                engine::Curve("SafeArea/Header/Hired/Chara", P::Scale,
                               {{0, 1.6f}, {0.16f, 0.92f}, {0.26f, 1}}),
                 engine::Curve("SafeArea/Header/Hired/Stamp", P::Active, ui::OffAt(0.6f)),
                 engine::Curve("SafeArea/Header/Hired/Stamp", P::Scale, {{0, 2.2f}, {0.14f, 1}}),
@@ -75,13 +81,15 @@ std::shared_ptr<engine::AnimatorController> ScreenAnimations() {
          engine::Curve("ResultPanel/Card", P::Scale, {{0, 0.9f}, {0.5f, 0.9f}, {0.85f, 1}})},
         std::move(events));
   };
+  std::vector<engine::AnimEvent> stamp = {{0.5f, "PlaySE", "seStamp"}};
+  auto withAd = stamp;
+  withAd.push_back({0.5f, "ViewInterstitial", ""});
   ctl->states.push_back({"intro", intro, 1, "idle"});
   ctl->states.push_back({"idle", nullptr, 1, ""});
   ctl->states.push_back({"correct", correct, 1, "idle"});
-  ctl->states.push_back({"result", result("result", {}), 1, ""});
+  ctl->states.push_back({"result", result("result", stamp), 1, ""});
   // The ad break of every second run: the interstitial action, paced by the ad requests.
-  ctl->states.push_back(
-      {"cm_result", result("cm_result", {{0.5f, "ViewInterstitial", ""}}), 1, ""});
+  ctl->states.push_back({"cm_result", result("cm_result", withAd), 1, ""});
   for (const char* from : {"intro", "idle", "correct"})
     ctl->transitions.push_back({from, "correct", "", true, "correct"});
   ctl->transitions.push_back({"", "result", "", true, "result"});
@@ -91,96 +99,85 @@ std::shared_ptr<engine::AnimatorController> ScreenAnimations() {
 
 void BuildHeader(GameObject* safe, game::PanelController* pc) {
   GameObject* header = ui::Node("Header", safe);
-  header->rect.Place({0.5f, 1}, {0, 0}, {640, 150});
+  header->rect.Place({0.5f, 1}, {0, -12}, {616, 136});
   header->rect.pivot = {0.5f, 1};
-  GameObject* band = ui::Node("Band", header);
-  band->rect.Place({0.5f, 1}, {0, 40}, {640, 180});  // rounded bottom; the top runs off screen
-  ui::Panel(band, c::kNavy, 36);
+  ui::Picture(header, "ui_panel", c::kCream)->raycastTarget = false;
 
   ui::ButtonStyle back;
-  back.face = ui::WithAlpha(c::kWhite, 0.14f);
-  back.fontSize = 28;
-  back.radius = 24;
-  back.shadow = false;
-  ui::MakeButton(header, "BackButton", "返回", {0, 1}, {24, -40}, {116, 64}, back,
-                 [] { ui::FadeTo("Title"); });
-  header->Find("BackButton")->rect.pivot = {0, 1};
+  back.sprite = "ui_btn_blue";
+  back.fallback = c::kNavy;
+  back.icon = "ui_icon_back";
+  back.iconSize = 40;
+  GameObject* b = ui::MakeButton(header, "BackButton", "", {0, 0.5f}, {20, 0}, {88, 88}, back,
+                                 [] { ui::FadeTo("Title"); });
+  b->rect.pivot = {0, 0.5f};
 
   GameObject* prog = ui::Node("Progress", header);
-  prog->rect.Place({0.5f, 1}, {0, -22}, {260, 100});
-  prog->rect.pivot = {0.5f, 1};
+  prog->rect.Place({0.5f, 0.5f}, {-10, 2}, {260, 100});
   GameObject* num = ui::Fill("Number", prog);
-  pc->_proglessNumText = ui::Label(num, "1", 72, c::kGold, engine::TextAnchor::MiddleCenter, true);
+  pc->_proglessNumText =
+      ui::Label(num, "1", 74, c::kOrange, engine::TextAnchor::MiddleCenter, true);
   for (auto [name, text, x] : {std::tuple{"Before", "第", -104.0f}, {"After", "题", 104.0f}}) {
     GameObject* o = ui::Node(name, prog);
-    o->rect.Place({0.5f, 0.5f}, {x, -4}, {50, 50});
-    ui::Label(o, text, 30, ui::WithAlpha(c::kWhite, 0.8f), engine::TextAnchor::MiddleCenter, true);
+    o->rect.Place({0.5f, 0.5f}, {x, -6}, {50, 50});
+    ui::Label(o, text, 32, c::kBrown, engine::TextAnchor::MiddleCenter, true);
   }
 
   GameObject* hired = ui::Node("Hired", header);
-  hired->rect.Place({1, 1}, {-24, -14}, {84, 122});
-  hired->rect.pivot = {1, 1};
-  GameObject* frame = ui::Node("Frame", hired);
-  frame->rect.Stretch();
-  ui::Panel(frame, c::kWhite, 14);
+  hired->rect.Place({1, 0.5f}, {-20, 0}, {78, 112});
+  hired->rect.pivot = {1, 0.5f};
+  GameObject* frame = ui::Fill("Frame", hired);
+  ui::Picture(frame, "ui_slot", c::kWhite)->raycastTarget = false;
   GameObject* chara = ui::Node("Chara", hired);
-  chara->rect.Stretch(4, 4, 4, 4);
+  chara->rect.Stretch(5, 5, 5, 5);
   auto* ci = chara->AddComponent<engine::Image>();
-  ci->color = ui::WithAlpha(c::kNavy, 0.12f);
+  ci->color = ui::WithAlpha(c::kNavy, 0.0f);
   ci->preserveAspect = true;
+  ci->raycastTarget = false;
+  // Shows the sprite once someone is hired: the colour is set by the first "correct".
   pc->_charaImage = ci;
   GameObject* stamp = ui::Node("Stamp", hired);
-  stamp->rect.Place({0.5f, 0.5f}, {-58, -30}, {86, 86});
+  stamp->rect.Place({0.5f, 0.5f}, {-62, -18}, {96, 96});
   stamp->AddComponent<engine::CanvasGroup>();
-  stamp->AddComponent<engine::Image>()->sprite = art::Circle(86);
-  stamp->GetComponent<engine::Image>()->color = c::kCoral;
-  ui::Label(ui::Fill("Text", stamp), "录取", 28, c::kWhite, engine::TextAnchor::MiddleCenter, true);
+  ui::Picture(stamp, "ui_stamp_hired", c::kCoral)->raycastTarget = false;
   stamp->SetActive(false);
 }
 
 void BuildTimer(GameObject* safe, game::PanelController* pc) {
   GameObject* bar = ui::Node("TimerBar", safe);
-  bar->rect.Place({0.5f, 1}, {0, -172}, {580, 40});
+  bar->rect.Place({0.5f, 1}, {22, -166}, {560, 44});
   bar->rect.pivot = {0.5f, 1};
-  GameObject* track = ui::Node("Track", bar);
-  track->rect.Stretch();
-  ui::Panel(track, ui::WithAlpha(c::kNavy, 0.14f), 20);
+  ui::Picture(bar, "ui_timer_bg", ui::WithAlpha(c::kNavy, 0.8f))->raycastTarget = false;
   GameObject* fill = ui::Node("Fill", bar);
-  fill->rect.Stretch(44, 6, 8, 6);
-  auto* fi = fill->AddComponent<engine::Image>();
-  fi->sprite = art::Pill(1056, 56);
-  fi->color = c::kTeal;
+  fill->rect.Place({0.5f, 0.5f}, {0, 0}, {548, 32});
+  auto* fi = ui::Picture(fill, "ui_timer_fill", c::kTeal);
   fi->fillMethod = engine::FillMethod::Horizontal;
+  fi->raycastTarget = false;
   pc->_timerImage = fi;
   GameObject* clock = ui::Node("Clock", bar);
-  clock->rect.Place({0, 0.5f}, {-6, 0}, {56, 56});
+  clock->rect.Place({0, 0.5f}, {-44, 2}, {68, 68});
   clock->rect.pivot = {0, 0.5f};
-  auto* face = clock->AddComponent<engine::Image>();
-  face->sprite = art::Circle(56);
-  face->color = c::kNavy;
-  GameObject* hands = ui::Fill("Hands", clock);
-  hands->rect.Stretch(9, 9, 9, 9);
-  hands->AddComponent<engine::Image>()->sprite = art::Clock(76);
+  ui::Picture(clock, "ui_timer_icon", c::kOrange)->raycastTarget = false;
 
   GameObject* bonus = ui::Node("Bonus", bar);
-  bonus->rect.Place({1, 0.5f}, {-10, -10}, {120, 40});
+  bonus->rect.Place({1, 0.5f}, {-12, -10}, {140, 44});
   bonus->rect.pivot = {1, 0.5f};
   bonus->AddComponent<engine::CanvasGroup>();
-  ui::Label(bonus, "+5秒", 30, c::kCoral, engine::TextAnchor::MiddleRight, true);
+  ui::ShadowLabel(bonus, "+5秒", 32, c::kWhite, engine::TextAnchor::MiddleRight);
   bonus->SetActive(false);
 
   GameObject* hint = ui::Node("Hint", safe);
-  hint->rect.Place({0.5f, 1}, {0, -220}, {600, 36});
+  hint->rect.Place({0.5f, 1}, {0, -218}, {600, 36});
   hint->rect.pivot = {0.5f, 1};
-  ui::Label(hint, "找出与众不同的应聘者，点击录取!", 26, c::kMuted);
+  ui::Label(hint, "找出与众不同的应聘者，点击录取!", 25, ui::WithAlpha(c::kNavy, 0.75f));
 }
 
 void BuildBoard(GameObject* safe, game::PanelController* pc) {
   GameObject* board = ui::Node("Board", safe);
-  board->rect.Place({0.5f, 1}, {0, -266}, {kBoardWidth + 12, kBoardHeight + 12});
+  board->rect.Place({0.5f, 1}, {0, -260}, {kBoardWidth + 12, kBoardHeight + 12});
   board->rect.pivot = {0.5f, 1};
   GameObject* tray = ui::Fill("Tray", board);
-  ui::Panel(tray, ui::WithAlpha(c::kNavy, 0.07f), 26)->raycastTarget = false;
+  ui::Panel(tray, ui::WithAlpha(c::kWhite, 0.45f), 26)->raycastTarget = false;
 
   GameObject* grid = ui::Node("Grid", board);
   grid->rect.Stretch(6, 6, 6, 6);
@@ -201,6 +198,10 @@ void BuildBoard(GameObject* safe, game::PanelController* pc) {
     btn->AddListener([ctl, self] {
       if (ctl && self) ctl->click(self.get());
     });
+    GameObject* mark = ui::Node("Miss", slot);
+    mark->rect.Place({0.5f, 0.5f}, {0, 0}, {64, 64});
+    ui::Picture(mark, "ui_mark_miss", {0.3f, 0.5f, 0.95f, 1})->raycastTarget = false;
+    mark->SetActive(false);
     slot->AddComponent<engine::Animator>()->controller = slotAnims;
     slot->SetActive(false);
     pc->_imageList.emplace_back(img);
@@ -231,30 +232,32 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   GameObject* result = ui::Fill("ResultPanel", panel);
   result->AddComponent<engine::CanvasGroup>();
   GameObject* dim = ui::Fill("Dim", result);
-  ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.62f), 0);  // blocks the grid below
+  ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.6f), 0);  // blocks the grid below
 
+  // The card art: a striped band on top (0..130), a box (40..540 × 160..660), confetti below.
   GameObject* card = ui::Node("Card", result);
-  card->rect.Place({0.5f, 0.5f}, {0, 0}, {584, 930});
-  ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {584, 930}, 34);
+  card->rect.Place({0.5f, 0.5f}, {0, 0}, {580, 800});
+  ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {560, 780}, 30);
   GameObject* face = ui::Fill("Face", card);
-  ui::Panel(face, c::kCream, 34);
+  ui::Picture(face, "ui_result_panel", c::kCream);
 
-  GameObject* ribbon = ui::Node("Ribbon", card);
-  ribbon->rect.Place({0.5f, 1}, {0, 30}, {330, 72});
-  ui::Panel(ribbon, c::kNavy, 36);
-  ui::Label(ui::Fill("Text", ribbon), "面试结束", 36, c::kWhite, engine::TextAnchor::MiddleCenter,
+  GameObject* head = ui::Node("Heading", card);
+  head->rect.Place({0.5f, 1}, {0, -14}, {520, 36});
+  head->rect.pivot = {0.5f, 1};
+  ui::Label(head, "面试结束", 28, ui::WithAlpha(c::kWhite, 0.92f), engine::TextAnchor::MiddleCenter,
             true);
-
   GameObject* count = ui::Node("ResultText", card);
-  count->rect.Place({0.5f, 1}, {0, -62}, {540, 100});
-  pc->_resultText = ui::Label(count, "", 70, c::kCoral, engine::TextAnchor::MiddleCenter, true);
+  count->rect.Place({0.5f, 1}, {0, -48}, {520, 76});
+  count->rect.pivot = {0.5f, 1};
+  pc->_resultText = ui::ShadowLabel(count, "", 60, c::kWhite);
   GameObject* cap = ui::Node("Caption", card);
-  cap->rect.Place({0.5f, 1}, {0, -162}, {540, 36});
-  ui::Label(cap, "本轮录取的应聘者", 26, c::kMuted);
+  cap->rect.Place({0.5f, 1}, {0, -132}, {520, 28});
+  cap->rect.pivot = {0.5f, 1};
+  ui::Label(cap, "本轮录取的应聘者", 22, c::kBrown, engine::TextAnchor::MiddleCenter, true);
 
   GameObject* view = ui::Node("Scroll", card);
-  view->rect.Place({0.5f, 1}, {0, -206}, {536, 470});
-  ui::Panel(view, c::kWhite, 22);
+  view->rect.Place({0.5f, 1}, {0, -164}, {492, 492});
+  view->rect.pivot = {0.5f, 1};
   auto* sr = view->AddComponent<engine::ScrollRect>();
   GameObject* content = ui::Node("Content", view);
   content->rect.anchorMin = {0, 1};
@@ -262,10 +265,10 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   content->rect.pivot = {0.5f, 1};
   content->rect.sizeDelta = {0, 0};
   auto* g = content->AddComponent<engine::GridLayoutGroup>();
-  g->cellSize = {92, 146};
+  g->cellSize = {86, 137};
   g->spacing = {8, 10};
-  g->padLeft = g->padRight = 12;
-  g->padTop = g->padBottom = 14;
+  g->padLeft = g->padRight = 14;
+  g->padTop = g->padBottom = 12;
   g->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   g->constraintCount = 5;
   g->fitHeight = true;
@@ -276,22 +279,30 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
     auto* img = slot->AddComponent<engine::Image>();
     img->preserveAspect = true;
     img->raycastTarget = false;
+    slot->AddComponent<ui::PopIn>()->from = 0.5f;
     slot->SetActive(false);
     pc->_resultImageList.emplace_back(img);
   }
 
   ui::ButtonStyle retry;
-  retry.fontSize = 40;
-  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {0, 150}, {480, 100}, retry,
+  retry.fontSize = 30;
+  retry.icon = "ui_icon_retry";
+  retry.iconSize = 34;
+  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-92, 40}, {216, 84}, retry,
                  [] { ui::FadeTo("Main"); });
   ui::ButtonStyle list;
-  list.face = c::kTeal;
-  list.fontSize = 30;
-  ui::MakeButton(card, "ListButton", "录取名单", {0.5f, 0}, {-122, 46}, {236, 80}, list,
+  list.sprite = "ui_btn_green";
+  list.fallback = c::kTeal;
+  list.fontSize = 28;
+  list.icon = "ui_icon_list";
+  list.iconSize = 30;
+  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {86, 40}, {128, 84}, list,
                  [] { ui::FadeTo("List"); });
-  ui::ButtonStyle title = list;
-  title.face = c::kNavy;
-  ui::MakeButton(card, "TitleButton", "返回标题", {0.5f, 0}, {122, 46}, {236, 80}, title,
+  ui::ButtonStyle home = list;
+  home.sprite = "ui_btn_blue";
+  home.fallback = c::kNavy;
+  home.icon = "ui_icon_home";
+  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {206, 40}, {128, 84}, home,
                  [] { ui::FadeTo("Title"); });
   result->SetActive(false);
 }
@@ -299,7 +310,8 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
 void BuildBorder(GameObject* panel, game::PanelController* pc) {
   GameObject* border = ui::Fill("Border", panel);
   auto* img = border->AddComponent<engine::Image>();
-  img->sprite = art::EdgeGlow(64);
+  img->sprite = OptionalSprite("ui_border_warning");
+  if (!img->sprite) img->sprite = art::EdgeGlow(64);
   img->color = engine::Color::Clear();
   img->raycastTarget = false;
   pc->_borderM = img;
@@ -318,7 +330,7 @@ void BuildMain() {
   GameObject* panel = ui::Fill("GamePanel", canvas);
   auto* pc = panel->AddComponent<game::PanelController>();
   pc->_eventSystem = es;
-  ui::MakeBackground(panel, c::kCream, c::kPeach);
+  ui::MakeBackground(panel, "bg_game", c::kCream, c::kPeach);
   GameObject* safe = ui::Fill("SafeArea", panel);
   safe->AddComponent<game::SafeAreaBounds>();
   BuildHeader(safe, pc);

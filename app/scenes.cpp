@@ -1,6 +1,7 @@
 // scenes.cpp: the scene table and the app's start-up hook.
 #include "app/scenes.h"
 
+#include "app/platform_services.h"
 #include "app/scene_builders.h"
 #include "engine/world.h"
 
@@ -18,9 +19,11 @@ engine::AppSpec Spec() {
   engine::AppSpec spec;
   spec.firstScene = "Boot";
   spec.setup = [](const engine::Options& opt) {
+    StartServices(opt);
     SetDebugOverlay(opt.debugOverlay);
     RegisterScenes();
   };
+  spec.teardown = [] { StopServices(); };
   return spec;
 }
 

@@ -2,6 +2,7 @@
 #include "app/ui_kit.h"
 
 #include "app/ui_art.h"
+#include "app/widgets.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/page_controller.h"
@@ -56,24 +57,49 @@ engine::Text* Label(GameObject* obj, const std::string& text, float size, engine
   return t;
 }
 
+engine::Image* Picture(GameObject* obj, const std::string& sprite, engine::Color fallback) {
+  auto* img = obj->AddComponent<engine::Image>();
+  img->sprite = OptionalSprite(sprite);
+  if (!img->sprite) img->color = fallback;
+  return img;
+}
+
+engine::Text* ShadowLabel(GameObject* obj, const std::string& text, float size, engine::Color c,
+                          engine::TextAnchor align) {
+  GameObject* shade = Fill("Shade", obj);
+  shade->rect.anchoredPosition = {0, -2.5f};
+  Label(shade, text, size, {0, 0, 0, 0.28f}, align, true);
+  GameObject* front = Fill("Text", obj);
+  engine::Text* t = Label(front, text, size, c, align, true);
+  shade->AddComponent<MirrorText>()->source = t;
+  return t;
+}
+
 GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& label,
                        Vector2 anchor, Vector2 pos, Vector2 size, const ButtonStyle& style,
                        std::function<void()> onClick) {
-  int radius = style.radius > 0 ? style.radius : int(size.y / 2);
   GameObject* b = Node(name, parent);
   b->rect.Place(anchor, pos, size);
-  if (style.shadow) ShadowFor(b, {0.5f, 0.5f}, {0, -4}, size, radius);
-  // A darker lip under the face; pressing pushes the face down onto it.
-  GameObject* lip = Node("Lip", b);
-  lip->rect.Place({0.5f, 0.5f}, {0, -6}, size);
-  Panel(lip, {style.face.r * 0.74f, style.face.g * 0.74f, style.face.b * 0.74f, style.face.a},
-        radius)
-      ->raycastTarget = false;
-  GameObject* face = Fill("Face", b);
-  Panel(face, style.face, radius);
-  Label(Fill("Label", face), label, style.fontSize, style.text, engine::TextAnchor::MiddleCenter,
-        true);
-  b->AddComponent<PressFeedback>()->face = face;
+  Picture(b, style.sprite, style.fallback);
+  // The art's lip takes the bottom few pixels: content sits a little above the centre.
+  GameObject* content = Fill("Content", b);
+  content->rect.Stretch(0, 8, 0, 0);
+  float shift = 0;
+  if (!style.icon.empty()) {
+    GameObject* icon = Node("Icon", content);
+    bool alone = label.empty();
+    float x = alone ? 0 : -size.x / 2 + 22 + style.iconSize / 2;
+    icon->rect.Place({0.5f, 0.5f}, {x, 0}, {style.iconSize, style.iconSize});
+    auto* img = Picture(icon, style.icon, {1, 1, 1, 0});
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    shift = alone ? 0 : style.iconSize / 2 + 4;
+  }
+  if (!label.empty()) {
+    GameObject* text = Fill("Label", content);
+    text->rect.anchoredPosition.x = shift;
+    ShadowLabel(text, label, style.fontSize, style.text);
+  }
   auto* ces = b->AddComponent<game::CommonEventScript>();
   engine::Ref<game::CommonEventScript> sound(ces);
   b->AddComponent<engine::Button>()->AddListener([sound, fn = std::move(onClick)] {
@@ -107,28 +133,13 @@ GameObject* MakeCanvas() {
   return canvas;
 }
 
-GameObject* MakeBackground(GameObject* parent, engine::Color top, engine::Color bottom) {
+GameObject* MakeBackground(GameObject* parent, const std::string& sprite, engine::Color top,
+                           engine::Color bottom) {
   GameObject* bg = Fill("Background", parent);
   auto* img = bg->AddComponent<engine::Image>();
-  img->sprite = art::Gradient(top, bottom);
+  img->sprite = OptionalSprite(sprite);
+  if (!img->sprite) img->sprite = art::Gradient(top, bottom);
   img->raycastTarget = false;
-  struct Dot {
-    Vector2 anchor, pos;
-    float size, alpha;
-  };
-  const Dot dots[] = {{{0, 1}, {40, -260}, 300, 0.22f},
-                      {{1, 1}, {-30, -520}, 220, 0.16f},
-                      {{0, 0}, {90, 180}, 260, 0.14f},
-                      {{1, 0}, {-60, 330}, 340, 0.18f}};
-  for (const Dot& d : dots) {
-    GameObject* o = Node("Dot", bg);
-    o->rect.Place(d.anchor, d.pos, {d.size, d.size});
-    o->rect.pivot = {0.5f, 0.5f};
-    auto* di = o->AddComponent<engine::Image>();
-    di->sprite = art::Circle(int(d.size));
-    di->color = WithAlpha(color::kWhite, d.alpha);
-    di->raycastTarget = false;
-  }
   return bg;
 }
 
@@ -191,16 +202,9 @@ void FadeTo(const std::string& scene) {
   anim->SetTrigger("to" + scene);
 }
 
-void PressFeedback::Update() {
-  auto* b = GetComponent<engine::Button>();
-  if (!face || !b) return;
-  bool down = b->pressed;
-  face->rect.anchoredPosition.y = down ? -4.0f : 0.0f;
-  if (auto* img = face->GetComponent<engine::Image>()) {
-    if (!down) base_ = img->color;
-    float k = down ? 0.9f : 1.0f;
-    img->color = {base_.r * k, base_.g * k, base_.b * k, base_.a};
-  }
+void MirrorText::Update() {
+  auto* t = GetComponent<engine::Text>();
+  if (t && source && t->text != source->text) t->text = source->text;
 }
 
 void PopIn::OnEnable() {

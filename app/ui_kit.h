@@ -21,6 +21,8 @@ inline constexpr engine::Color kPeach{1.0f, 0.87f, 0.74f, 1};
 inline constexpr engine::Color kInk{0.22f, 0.24f, 0.31f, 1};
 inline constexpr engine::Color kMuted{0.47f, 0.49f, 0.56f, 1};
 inline constexpr engine::Color kWhite{1, 1, 1, 1};
+inline constexpr engine::Color kBrown{0.42f, 0.25f, 0.14f, 1};
+inline constexpr engine::Color kOrange{0.98f, 0.56f, 0.22f, 1};
 }  // namespace color
 
 engine::Color WithAlpha(engine::Color c, float a);
@@ -38,25 +40,33 @@ engine::Text* Label(engine::GameObject* obj, const std::string& text, float size
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = false);
 
 struct ButtonStyle {
-  engine::Color face = color::kCoral;
+  std::string sprite = "ui_btn_orange";    // nine-sliced glossy face with its own lip
+  engine::Color fallback = color::kCoral;  // face colour if the sprite is missing
   engine::Color text = color::kWhite;
   float fontSize = 38;
-  int radius = 0;  // 0: a pill (half the height)
-  bool shadow = true;
+  std::string icon;  // optional icon sprite left of the label (centred without a label)
+  float iconSize = 44;
 };
 // A button with a centred label; the click plays "seButton" and then runs `onClick`.
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
                                const std::string& label, engine::Vector2 anchor,
                                engine::Vector2 pos, engine::Vector2 size, const ButtonStyle& style,
                                std::function<void()> onClick);
+// A bold label with a soft drop shadow, for text on pictures and coloured faces.
+engine::Text* ShadowLabel(engine::GameObject* obj, const std::string& text, float size,
+                          engine::Color c,
+                          engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+// An image from the assets (a plain coloured rectangle in `fallback` when it is missing).
+engine::Image* Picture(engine::GameObject* obj, const std::string& sprite,
+                       engine::Color fallback = color::kWhite);
 
 // Scene scaffolding: the camera with its fitting components, the event system, the canvas.
 void MakeCameras();
 engine::GameObject* MakeEventSystem(bool active);
 engine::GameObject* MakeCanvas();
-// A background gradient with a few soft circles.
-engine::GameObject* MakeBackground(engine::GameObject* parent, engine::Color top,
-                                   engine::Color bottom);
+// The screen's backdrop picture (a gradient when it is missing).
+engine::GameObject* MakeBackground(engine::GameObject* parent, const std::string& sprite,
+                                   engine::Color top, engine::Color bottom);
 
 // The curtain between screens: fades in when the scene starts; trigger "to<Scene>" fades out
 // and asks the PageController on the fader for "<Scene>,<fade>" so the fade finishes first.
@@ -66,15 +76,12 @@ inline constexpr float kFadeSeconds = 0.3f;
 // Starts the fade to a scene (the fader of the active scene).
 void FadeTo(const std::string& scene);
 
-// Pushes a button's face down while it is held.
-class PressFeedback : public engine::Component {
-  ENGINE_COMPONENT(PressFeedback)
+// Keeps a text equal to another (the shadow copy of a label whose text changes).
+class MirrorText : public engine::Component {
+  ENGINE_COMPONENT(MirrorText)
  public:
-  engine::Ref<engine::GameObject> face;
+  engine::Ref<engine::Text> source;
   void Update() override;
-
- private:
-  engine::Color base_ = color::kWhite;
 };
 
 // Scales its object in from `from` to 1 over `seconds` whenever it becomes active.
