@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/backends/sdl/sdl_drawer.h"
@@ -128,16 +129,30 @@ TEST_F(Drawer, AnUnreadableFontFileIsReportedAndSkipped) {
   EXPECT_FALSE(drawer->fontAvailable());
 }
 
-TEST_F(Drawer, BrokenSpritesAreDrawnAsPlainRectangles) {
+TEST_F(Drawer, BrokenCommandsAreSkippedOrDrawnPlain) {
   Make({});
   auto bad = std::make_shared<ImageData>();
   bad->width = 10;
-  bad->height = 10;  // no pixels
+  bad->height = 10;  // no pixels: drawn as a plain rectangle
+  auto face = Solid(8, 8, {0, 0, 0, 255});
   DrawList dl = Frame(kW, kH);
   dl.cmds.push_back(SpriteCmd(bad, {0, 0, 10, 10}));
   dl.cmds.back().color = Color::Black();
+  dl.cmds.push_back(SpriteCmd(face, {0, 0, 1e12f, 1e12f}));
+  dl.cmds.push_back(SpriteCmd(face, {std::nanf(""), 0, 10, 10}));
+  // Zooms far past the screen (SDL's software scaler crashes beyond 32767 pixels).
+  dl.cmds.push_back(SpriteCmd(Solid(64, 64, {0, 0, 0, 255}), {-20000, -20000, 40000, 40000}));
+  dl.cmds.back().clip = true;
+  dl.cmds.back().clipRect = {100, 100, 5, 4};
+  dl.cmds.push_back(SpriteCmd(Solid(256, 256, {0, 0, 0, 255}), {-30000, -30000, 60000, 60000}));
+  dl.cmds.back().clip = true;
+  dl.cmds.back().clipRect = {0, 100, 4, 5};
+  dl.cmds.push_back(SpriteCmd(nullptr, {-4e5f, 119, 8e5f, 1}));  // a huge plain rect: one row
+  dl.cmds.back().color = Color::Black();
+  dl.cmds.push_back(TextCmd("x", {0, 0, 1e30f, 10}, 1e9f));
   Draw(dl);
-  EXPECT_EQ(Ink(), 100);
+  EXPECT_EQ(Ink(), 100 + 20 + 20 + kW);
+  EXPECT_EQ(drawer->stats().spriteRasters, 0u);
 }
 
 }  // namespace

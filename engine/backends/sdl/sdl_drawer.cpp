@@ -41,6 +41,44 @@ bool ValidImage(const ImageData& img) {
          img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
 }
 
+// Coordinates far beyond any screen are a bug upstream; skipping them keeps integer
+// conversions and texture sizes meaningful.
+bool Sane(const PixelRect& r) {
+  constexpr float kLimit = 1e6f;
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) &&
+         std::abs(r.x) < kLimit && std::abs(r.y) < kLimit && std::abs(r.w) < kLimit &&
+         std::abs(r.h) < kLimit;
+}
+
+// A scaled copy reaching past the screen makes SDL's software renderer scale the whole
+// rectangle into a temporary surface first (beyond 32767 pixels it crashes): keep only the
+// source pixels that reach the view, so the scaled rectangle stays near the visible part.
+bool CropToView(SDL_Rect& s, SDL_FRect& d, const SDL_FRect& view) {
+  auto inside = [&] {
+    return d.x >= view.x && d.y >= view.y && d.x + d.w <= view.x + view.w &&
+           d.y + d.h <= view.y + view.h;
+  };
+  if (inside()) return true;
+  auto axis = [](int& s0, int& sl, float& d0, float& dl, float v0, float v1) {
+    const float scale = dl / float(sl);  // destination pixels per source pixel
+    const float a = std::max(d0, v0), b = std::min(d0 + dl, v1);
+    if (b <= a) return false;
+    const int i0 = std::clamp(int(std::floor((a - d0) / scale)), 0, sl);
+    const int i1 = std::clamp(int(std::ceil((b - d0) / scale)), i0, sl);
+    if (i1 <= i0) return false;
+    d0 += float(i0) * scale;
+    dl = float(i1 - i0) * scale;
+    s0 += i0;
+    sl = i1 - i0;
+    return true;
+  };
+  if (!axis(s.x, s.w, d.x, d.w, view.x, view.x + view.w)) return false;
+  if (!axis(s.y, s.h, d.y, d.h, view.y, view.y + view.h)) return false;
+  // A few source pixels magnified thousands of times: not worth a temporary of that size.
+  const double area = double(d.w) * double(d.h);
+  return area <= std::max(4.0 * 1024 * 1024, 16.0 * double(view.w) * double(view.h));
+}
+
 // A sprite whose drawn size changed in this many consecutive frames is animating: it is scaled
 // by the renderer until its size holds still, instead of being resampled every frame.
 constexpr int kAnimatingStreak = 3;
@@ -156,6 +194,8 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
   const SpriteKey key{img.uid, w, h, nine ? std::bit_cast<std::uint32_t>(borderScale) | 1u : 0u};
   if (Tex* t = sized_.Find(key, frame_)) return t;
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
+  // Far larger than the screen (a zoom): resampling it all would take long for little gain.
+  if (static_cast<long long>(w) * h > maxSizedPixels_) return nullptr;
   // Drawn at the source size there is nothing to resample (nine-slice included).
   if (w == img.width && h == img.height && (!nine || borderScale == 1.0f)) {
     return SourceTexture(img);
@@ -209,6 +249,11 @@ bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
 void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   ++frame_;
   ++stats_.frames;
+  maxSizedPixels_ = std::max(1LL << 20, 4LL * width * height);
+  view_[0] = 0;
+  view_[1] = 0;
+  view_[2] = width;
+  view_[3] = height;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
 
@@ -228,7 +273,7 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   SDL_RenderFillRect(renderer_, &vp);
 
   for (const DrawCmd& cmd : list.cmds) {
-    if (cmd.color.a <= 0) continue;
+    if (!(cmd.color.a > 0) || !Sane(cmd.dst) || (cmd.clip && !Sane(cmd.clipRect))) continue;
     if (!ApplyClip(cmd)) continue;
     switch (cmd.kind) {
       case DrawCmd::Kind::Sprite:
@@ -333,10 +378,10 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
         LayoutNineSlice(img, PixelRect{float(x0), float(y0), float(pw), float(ph)}, borderScale);
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
-        const SDL_Rect src{Round(n.srcX[col][0]), Round(n.srcY[row][0]), Round(n.srcX[col][1]),
-                           Round(n.srcY[row][1])};
-        const SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
-        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
+        SDL_Rect src{Round(n.srcX[col][0]), Round(n.srcY[row][0]), Round(n.srcX[col][1]),
+                     Round(n.srcY[row][1])};
+        SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
           SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
         }
       }
@@ -354,7 +399,21 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     dst.h = float(ph) * amount;
     dst.y = float(y1) - dst.h;
   }
-  if (src.w > 0 && src.h > 0) SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+  if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
+    SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+  }
+}
+
+SDL_FRect SdlDrawer::View() const {
+  // The screen, narrowed by the clip rectangle, plus a pixel of margin for filtering.
+  float x0 = float(view_[0]), y0 = float(view_[1]), x1 = float(view_[2]), y1 = float(view_[3]);
+  if (clipOn_) {
+    x0 = std::max(x0, float(clip_[0]));
+    y0 = std::max(y0, float(clip_[1]));
+    x1 = std::min(x1, float(clip_[0] + clip_[2]));
+    y1 = std::min(y1, float(clip_[1] + clip_[3]));
+  }
+  return SDL_FRect{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
 }
 
 void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {

@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine::sdl {
 
@@ -90,6 +91,7 @@ class SdlDrawer {
   Tex* SourceTexture(const ImageData& img);
   Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale);
   SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
+  SDL_FRect View() const;
 
   SDL_Renderer* renderer_;
   FontSet fonts_;
@@ -99,6 +101,8 @@ class SdlDrawer {
   int maxTexW_ = 0, maxTexH_ = 0;
   bool clipOn_ = false;
   int clip_[4] = {0, 0, 0, 0};
+  int view_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the screen
+  long long maxSizedPixels_ = 1 << 20;
   Lru<SpriteKey, SpriteKeyHash> sized_;
   Lru<std::uint64_t, U64Hash> sources_;
   Lru<std::string, std::hash<std::string>> texts_;
