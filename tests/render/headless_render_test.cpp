@@ -258,6 +258,24 @@ TEST_F(HeadlessRender, LineSpacingSpreadsLines) {
   EXPECT_GT(inkBottom(2.0f), inkBottom(1.0f) + 25);
 }
 
+TEST_F(HeadlessRender, AVeryLongTextKeepsTheLinesNearItsAnchor) {
+  // Four hundred lines outgrow any texture: an upper anchor keeps the first, a lower the last.
+  std::string text = "<color=red>首</color>\n";
+  for (int i = 0; i < 400; ++i) text += "行\n";
+  text += "<color=#0000ff>末</color>";
+  auto blue = [](Rgba p) { return p.b > 180 && p.r < 90 && p.g < 90; };
+  for (TextAnchor a : {TextAnchor::UpperLeft, TextAnchor::LowerLeft}) {
+    DrawList dl = Frame(kW, kH);
+    DrawCmd t = TextCmd(text, {10, 10, 220, 180}, 20);
+    t.align = a;
+    dl.cmds.push_back(t);
+    const ImageData img = Draw(dl);
+    const bool upper = a == TextAnchor::UpperLeft;
+    EXPECT_EQ(Count(img, 0, 0, kW, 60, Reddish) > 20, upper);
+    EXPECT_EQ(Count(img, 0, 140, kW, kH, blue) > 20, !upper);
+  }
+}
+
 struct Box {
   int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
 };

@@ -98,14 +98,16 @@ TextRaster RasterizeText(FontSet& fonts, const TextRequest& req) {
   if (lines.empty() || !baseFont) return out;
   const int height = TTF_FontHeight(baseFont);
   const int ascent = TTF_FontAscent(baseFont);
-  const int advance = std::max(
-      0, static_cast<int>(std::lround(float(TTF_FontLineSkip(baseFont)) * req.lineSpacing)));
+  const float spacing =
+      std::isfinite(req.lineSpacing) ? std::clamp(req.lineSpacing, 0.0f, 8.0f) : 1;
+  const int advance = static_cast<int>(std::lround(float(TTF_FontLineSkip(baseFont)) * spacing));
 
   // Keep the lines nearest the anchor when the block would exceed the cap.
   const std::size_t n = lines.size();
   std::size_t keep = n;
-  if (advance > 0 && (int(n) - 1) * advance + height > kMaxTextPixels) {
-    keep = std::max<std::size_t>(1, std::size_t((kMaxTextPixels - height) / advance) + 1);
+  if (advance > 0 && (static_cast<long long>(n) - 1) * advance + height > kMaxTextPixels) {
+    const int fit = std::max(0, kMaxTextPixels - height) / advance + 1;
+    keep = std::min(n, static_cast<std::size_t>(fit));
   }
   std::size_t first = 0;
   if (keep < n) first = req.vAlign == 2 ? n - keep : (req.vAlign == 1 ? (n - keep) / 2 : 0);
