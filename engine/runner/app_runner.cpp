@@ -236,6 +236,14 @@ int RunApp(int argc, char** argv, const AppSpec& spec) {
   if (opt.headless) {
     backend = CreateHeadlessBackend(bo, world->mixer());
   } else {
+    // Without a display server SDL may fall back to a framebuffer or offscreen driver that
+    // shows nothing; treat that as no display unless a driver was asked for explicitly.
+    auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+      std::cerr << "deskpick: no display to open a window on (DISPLAY is not set); run with "
+                   "--headless to play without a display\n";
+      return 1;
+    }
     backend = CreateSdlWindowBackend(bo, world->mixer(), &err);
     if (!backend) {
       std::cerr << "deskpick: cannot open a window (" << err
