@@ -259,18 +259,26 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
 
   // The screen is opaque: clear and camera background ignore alpha.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
-                         ToByte(list.clear.b), 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect vp{0, 0, width, height};
   if (list.viewport.w > 0 && list.viewport.h > 0) {
     const int x0 = Round(list.viewport.x), y0 = Round(list.viewport.y);
     vp = {x0, y0, Round(list.viewport.x + list.viewport.w) - x0,
           Round(list.viewport.y + list.viewport.h) - y0};
   }
+  const bool bars =
+      letterboxed_ || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width || vp.y + vp.h < height;
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
+                           ToByte(list.clear.b), 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_SetRenderDrawColor(renderer_, ToByte(list.background.r), ToByte(list.background.g),
                          ToByte(list.background.b), 255);
-  SDL_RenderFillRect(renderer_, &vp);
+  if (bars) {
+    SDL_RenderFillRect(renderer_, &vp);
+  } else {
+    SDL_RenderClear(renderer_);  // the viewport hides the whole clear: one pass instead of two
+  }
 
   for (const DrawCmd& cmd : list.cmds) {
     if (!(cmd.color.a > 0) || !Sane(cmd.dst) || (cmd.clip && !Sane(cmd.clipRect))) continue;

@@ -43,6 +43,8 @@ class SdlDrawer {
   // Draws the frame onto the current render target in width × height pixels; does not present.
   void Draw(const DrawList& list, int width, int height);
   void SetFontFace(FontFace face);
+  // The target shows the screen letterboxed (a window): its bars take the clear colour too.
+  void SetLetterboxed(bool on) { letterboxed_ = on; }
   // Drops every cached texture (after the GPU device was lost, their contents are gone).
   void ReleaseTextures();
   bool fontAvailable() const { return fonts_.available(); }
@@ -100,6 +102,7 @@ class SdlDrawer {
   std::uint64_t frame_ = 0;
   int maxTexW_ = 0, maxTexH_ = 0;
   bool clipOn_ = false;
+  bool letterboxed_ = false;
   int clip_[4] = {0, 0, 0, 0};
   int view_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the screen
   long long maxSizedPixels_ = 1 << 20;

@@ -112,6 +112,7 @@ bool SdlWindowBackend::Open(std::string* error) {
                     "; text is not drawn");
   }
   drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt_.face);
+  drawer_->SetLetterboxed(true);
 
   if (opt_.audio) {
     std::string warning;
