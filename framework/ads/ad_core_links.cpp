@@ -1,7 +1,7 @@
-// ad_core_links.cpp: the core services the ads layer calls, until the framework core offers them.
+// ad_core_links.cpp: the channel id and game pause the ads layer calls, until the core has them.
 #include "framework/ads/ad_core_links.h"
 
-#include "engine/log.h"
+#include "engine/world.h"
 
 namespace corvane::adlinks {
 namespace {
@@ -9,10 +9,7 @@ bool g_paused = false;
 float g_savedScale = 1;
 }  // namespace
 
-void ShowAlertDialog(const std::string& title, const std::string& desc) {
-  engine::Debug::LogWarning("[" + title + "]" + desc);
-}
-
+// The tracker's channel id when no analytics configuration is loaded.
 std::string ChannelID() {
   return "velto8";
 }

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "framework/ads/ad_core_links.h"
 #include "framework/ads/corvane_ad_template.h"
 #include "framework/ads/scriptable_cvad_config.h"
+#include "framework/core/singleton.h"
 
 namespace corvane {
 
-class CorvaneAdMgr : public adlinks::SingletonMono<CorvaneAdMgr> {
+class CorvaneAdMgr : public SingletonMono<CorvaneAdMgr> {
   ENGINE_COMPONENT(CorvaneAdMgr)
  public:
   // Names its object, initialises the plug-in of each kind (a shared one once per kind) and

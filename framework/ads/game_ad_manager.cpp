@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "framework/ads/ad_core_links.h"
 #include "framework/ads/corvane_ad_mgr.h"
+#include "framework/core/cv_core_utils.h"
 #include "framework/promo/velto_ad_adc.h"
 
 namespace corvane {
@@ -133,7 +134,7 @@ void GameAdManager::ShowVideo(AdCallback tempSuccessAction, AdCallback failActio
         std::move(failAction));
     return;
   }
-  adlinks::ShowAlertDialog("网络错误", "暂时无法显示广告，请稍后重试");
+  CVCoreUtils::ShowAlertDialog("网络错误", "暂时无法显示广告，请稍后重试");
   RunCallback(failAction);
 }
 

@@ -7,12 +7,12 @@
 
 #include "engine/routine.h"
 #include "engine/world.h"
-#include "framework/ads/ad_core_links.h"
 #include "framework/ads/corvane_ad_template.h"
+#include "framework/core/singleton.h"
 
 namespace corvane {
 
-class GameAdManager : public adlinks::SingletonMono<GameAdManager> {
+class GameAdManager : public SingletonMono<GameAdManager> {
   ENGINE_COMPONENT(GameAdManager)
  public:
   static constexpr const char* BUNDLE_ID = "com.veltodev.deskpick";

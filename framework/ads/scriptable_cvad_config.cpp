@@ -6,27 +6,10 @@
 #include "engine/json.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "framework/core/framework_utils.h"
 
 namespace corvane {
 namespace {
-
-std::string_view StripBom(std::string_view s) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  while (s.starts_with(kBom)) s.remove_prefix(kBom.size());
-  while (s.ends_with(kBom)) s.remove_suffix(kBom.size());
-  return s;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 template <class E>
 void ReadEnum(const engine::Json& j, const char* name, E& out) {
@@ -37,25 +20,21 @@ void ReadEnum(const engine::Json& j, const char* name, E& out) {
   out = static_cast<E>(it->get<std::int32_t>());
 }
 
-// The ad id text as one flat JSON object of strings, members kept in text order. Malformed
-// text throws; a value that is not an object gives nothing.
-std::optional<std::vector<std::pair<std::string, std::string>>> ReadIdMap(std::string_view text) {
-  engine::Json j = engine::Json::parse(StripBom(text));
-  if (!j.is_object()) return std::nullopt;
-  std::vector<std::pair<std::string, std::string>> out;
-  for (auto& [k, v] : j.items()) {
-    if (!v.is_string()) throw std::runtime_error("ad id " + k + " is not a string");
-    out.emplace_back(k, v.get<std::string>());
-  }
-  return out;
-}
-
 }  // namespace
+
+void AdIdMap::insert_or_assign(std::string key, std::string value) {
+  for (auto& [k, v] : items)
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  items.emplace_back(std::move(key), std::move(value));
+}
 
 std::unique_ptr<ScriptableCVADConfig> ScriptableCVADConfig::FromJson(const std::string& text,
                                                                      std::string* error) {
   try {
-    engine::Json j = engine::Json::parse(StripBom(text));
+    engine::Json j = engine::Json::parse(json::StripBom(text));
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     auto cfg = std::make_unique<ScriptableCVADConfig>();
     ReadEnum(j, "AndroidBannerPlatform", cfg->AndroidBannerPlatform);
@@ -88,7 +67,8 @@ void ScriptableCVADConfig::LoadConfigureJson() {
   auto text = engine::Resources::TryLoadText(kIdTextName);
   if (!text) return;
   try {
-    if (auto ids = ReadIdMap(*text)) AdConfigureIDs = std::move(*ids);
+    if (auto ids = FrameworkUtils::JsonDeserialize<AdIdMap>(*text))
+      AdConfigureIDs = std::move(*ids);
   } catch (const std::exception& e) {
     engine::Debug::LogError(e.what());
   }
@@ -96,7 +76,7 @@ void ScriptableCVADConfig::LoadConfigureJson() {
 
 std::optional<std::string> ScriptableCVADConfig::GetAdConfigureID(const std::string& key) const {
   for (const auto& [k, v] : AdConfigureIDs)
-    if (EqualsIgnoreCase(k, key)) return v;
+    if (json::EqualsIgnoreCase(k, key)) return v;
   return std::nullopt;
 }
 

@@ -12,6 +12,19 @@
 
 namespace corvane {
 
+// The ad ids in the order of the text; read by the framework JSON reader as a map.
+struct AdIdMap {
+  using key_type = std::string;
+  using mapped_type = std::string;
+  std::vector<std::pair<std::string, std::string>> items;
+
+  auto begin() const { return items.begin(); }
+  auto end() const { return items.end(); }
+  void clear() { items.clear(); }
+  // A key written twice keeps its first place and takes the later value.
+  void insert_or_assign(std::string key, std::string value);
+};
+
 class ScriptableCVADConfig {
  public:
   static constexpr const char* kAssetName = "CVAdConfigData";
@@ -49,12 +62,10 @@ class ScriptableCVADConfig {
   // The value of the first key, in text order, that equals `key` ignoring letter case.
   std::optional<std::string> GetAdConfigureID(const std::string& key) const;
 
-  const std::vector<std::pair<std::string, std::string>>& adConfigureIDs() const {
-    return AdConfigureIDs;
-  }
+  const AdIdMap& adConfigureIDs() const { return AdConfigureIDs; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> AdConfigureIDs;  // in text order
+  AdIdMap AdConfigureIDs;
 };
 
 }  // namespace corvane

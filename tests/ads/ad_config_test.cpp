@@ -44,7 +44,7 @@ TEST_F(AdConfigTest, IdsAreLookedUpIgnoringCaseFirstKeyInTextOrder) {
 TEST_F(AdConfigTest, AMissingOrUnreadableIdTextKeepsTheMapItHad) {
   ScriptableCVADConfig cfg;
   cfg.LoadConfigureJson();  // no text at all
-  EXPECT_TRUE(cfg.adConfigureIDs().empty());
+  EXPECT_TRUE(cfg.adConfigureIDs().items.empty());
   WriteAsset("AndroidConfig/CVADLocalData.json", R"({"admob.appid": "app"})");
   cfg.LoadConfigureJson();
   for (const char* text : {"{\"admob.appid\": ", "null", "[\"a\"]", R"({"admob.appid": 7})"}) {

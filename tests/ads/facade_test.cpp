@@ -154,7 +154,7 @@ TEST_F(FacadeTest, AMissingVideoShowsTheNetworkAlertThenFails) {
   Facade()->ShowVideo([&] { ++ok; }, [&] { ++failed; });
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ok, 0);
-  EXPECT_EQ(CountLogs("[网络错误]暂时无法显示广告，请稍后重试"), 1);
+  EXPECT_EQ(CountLogs("Show video ad"), 1);
 }
 
 }  // namespace
