@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,19 +277,42 @@ TEST_F(WindowBackend, MinimisePausesThroughTheRealQueue) {
   EXPECT_EQ(Describe(out), "pause:on focus:off focus:on pause:off");
 }
 
-TEST_F(WindowBackend, NoVideoGivesAnErrorInsteadOfAWindow) {
-  const char* old = std::getenv("SDL_VIDEODRIVER");
+// Runs body with the environment variable set to value ("" unsets it), then restores it.
+void WithEnv(const char* name, const char* value, const std::function<void()>& body) {
+  const char* old = std::getenv(name);
   const std::string saved = old ? old : "";
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  std::string error;
-  auto b = CreateSdlWindowBackend(opt, mixer, &error);
-  if (old) {
-    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  if (*value) {
+    setenv(name, value, 1);
   } else {
-    unsetenv("SDL_VIDEODRIVER");
+    unsetenv(name);
   }
-  EXPECT_FALSE(b);
-  EXPECT_NE(error.find("video"), std::string::npos) << error;
+  body();
+  if (old) {
+    setenv(name, saved.c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+TEST_F(WindowBackend, NoVideoGivesAnErrorInsteadOfAWindow) {
+  WithEnv("SDL_VIDEODRIVER", "no-such-driver", [&] {
+    std::string error;
+    EXPECT_FALSE(CreateSdlWindowBackend(opt, mixer, &error));
+    EXPECT_NE(error.find("video"), std::string::npos) << error;
+  });
+}
+
+TEST_F(WindowBackend, NoDisplayServerIsNoWindow) {
+  // SDL's own fallback without X11 or Wayland is its offscreen driver, which shows nothing.
+  WithEnv("SDL_VIDEODRIVER", "", [&] {
+    WithEnv("DISPLAY", "", [&] {
+      WithEnv("WAYLAND_DISPLAY", "", [&] {
+        std::string error;
+        EXPECT_FALSE(CreateSdlWindowBackend(opt, mixer, &error));
+        EXPECT_FALSE(error.empty());
+      });
+    });
+  });
 }
 
 }  // namespace

@@ -68,6 +68,16 @@ bool SdlWindowBackend::Open(std::string* error) {
     return fail("cannot initialise SDL video");
   }
   videoInit_ = true;
+  // Without a display server SDL falls back to its offscreen driver, which shows nothing.
+  // Offscreen and dummy count as a window only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    if (error)
+      *error = std::string("no display to open a window on (SDL video driver ") + driver + ")";
+    return false;
+  }
 
   // Start as large as the design size, shrunk to fit the desktop's usable area (with room
   // for the title bar and borders, which the usable area does not count).
