@@ -264,6 +264,7 @@ struct Walker {
       cmd.fillMethod = img->fillMethod;
       cmd.fillAmount = img->fillAmount;
       cmd.preserveAspect = img->preserveAspect;
+      cmd.borderScale = w.canvasScale();
       if (auto* b = o->GetComponent<Button>(); b && b->pressed) {
         cmd.color.r *= b->pressedTint;
         cmd.color.g *= b->pressedTint;
