@@ -31,6 +31,17 @@ class VariantBadge : public engine::Component {
   }
 };
 
+// A question mark over an entry while it shows a silhouette (not yet hired).
+class SilhouetteMark : public engine::Component {
+  ENGINE_COMPONENT(SilhouetteMark)
+ public:
+  engine::Ref<engine::Image> entry;
+  void Update() override {
+    auto* t = GetComponent<engine::Text>();
+    if (t && entry) t->set_enabled(entry->color != engine::Color::White());
+  }
+};
+
 void BuildHeader(GameObject* safe) {
   GameObject* header = ui::Node("Header", safe);
   header->rect.Place({0.5f, 1}, {0, -12}, {616, 124});
@@ -100,6 +111,10 @@ GameObject* BuildEntry(GameObject* content, const std::string& name, int index,
     star->SetActive(false);
     (k ? stars->star2 : stars->star1) = star;
   }
+  GameObject* mark = ui::Fill("Unknown", portrait);
+  ui::Label(mark, "？", 64, ui::WithAlpha(c::kWhite, 0.55f), engine::TextAnchor::MiddleCenter,
+            true);
+  mark->AddComponent<SilhouetteMark>()->entry = img;
   engine::Ref<game::NaiteisyaIchiranPanel> p(panel);
   engine::Ref<engine::Image> self(img);
   portrait->AddComponent<engine::Button>()->AddListener([p, self] {

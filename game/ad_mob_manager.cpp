@@ -31,6 +31,7 @@ void AdMobManager::DestroyBanner() {
 
 void AdMobManager::RequestInterstitial() {
   show = false;
+  ++interstitialRequests_;
 }
 
 void AdMobManager::viewInterstitial() {
@@ -60,6 +61,7 @@ void AdMobManager::OnGUI() {
 void AdMobManager::Dump(engine::Json& out) const {
   out["countNum"] = countNum;
   out["banner"] = banner_;
+  out["interstitialRequests"] = interstitialRequests_;
   out["InstCounter"] = corvane::GameAdManager::InstCounter();
 }
 

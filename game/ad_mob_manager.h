@@ -37,10 +37,13 @@ class AdMobManager : public engine::Component {
 
   // What was last asked of the banner, for the automation dump: "", "shown" or "removed".
   const std::string& bannerState() const { return banner_; }
+  // How often the game screen asked for an interstitial (it requests nothing itself).
+  int interstitialRequests() const { return interstitialRequests_; }
 
  private:
   static engine::Ref<AdMobManager> instance_;
   std::string banner_;
+  int interstitialRequests_ = 0;
   // The SDK handles this component could hold; it never obtains either.
   std::shared_ptr<services::ads_sdk::BannerView> bannerView;
   std::shared_ptr<services::ads_sdk::InterstitialAd> interstitialAd;

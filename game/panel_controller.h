@@ -32,7 +32,7 @@ class PanelController : public engine::Component {
   engine::Ref<engine::ScrollRect> scrollRect;
   engine::Ref<engine::GameObject> _eventSystem;
   engine::Ref<engine::Image> _borderM;
-  engine::Color _limitColor{0.93f, 0.16f, 0.20f, 0.85f};
+  engine::Color _limitColor{0.96f, 0.10f, 0.14f, 1};
   // Shown instead of a grid when there is no question to play (a missing or empty table).
   engine::Ref<engine::Text> _messageText;
 
