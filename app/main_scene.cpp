@@ -131,13 +131,13 @@ void BuildHeader(GameObject* safe, game::PanelController* pc) {
   GameObject* chara = ui::Node("Chara", hired);
   chara->rect.Stretch(5, 5, 5, 5);
   auto* ci = chara->AddComponent<engine::Image>();
-  ci->color = ui::WithAlpha(c::kNavy, 0.0f);
+  ci->color = ui::WithAlpha(c::kWhite, 0.0f);
   ci->preserveAspect = true;
   ci->raycastTarget = false;
   // Shows the sprite once someone is hired: the colour is set by the first "correct".
   pc->_charaImage = ci;
   GameObject* stamp = ui::Node("Stamp", hired);
-  stamp->rect.Place({0.5f, 0.5f}, {-62, -18}, {96, 96});
+  stamp->rect.Place({0.5f, 0.5f}, {-14, -10}, {100, 100});
   stamp->AddComponent<engine::CanvasGroup>();
   ui::Picture(stamp, "ui_stamp_hired", c::kCoral)->raycastTarget = false;
   stamp->SetActive(false);
@@ -288,7 +288,7 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   retry.fontSize = 30;
   retry.icon = "ui_icon_retry";
   retry.iconSize = 34;
-  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-92, 40}, {216, 84}, retry,
+  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-145, 40}, {210, 84}, retry,
                  [] { ui::FadeTo("Main"); });
   ui::ButtonStyle list;
   list.sprite = "ui_btn_green";
@@ -296,13 +296,13 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   list.fontSize = 28;
   list.icon = "ui_icon_list";
   list.iconSize = 30;
-  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {86, 40}, {128, 84}, list,
+  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {40, 40}, {130, 84}, list,
                  [] { ui::FadeTo("List"); });
   ui::ButtonStyle home = list;
   home.sprite = "ui_btn_blue";
   home.fallback = c::kNavy;
   home.icon = "ui_icon_home";
-  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {206, 40}, {128, 84}, home,
+  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {185, 40}, {130, 84}, home,
                  [] { ui::FadeTo("Title"); });
   result->SetActive(false);
 }

@@ -86,7 +86,7 @@ void BuildCard(GameObject* safe, game::Title* title) {
   hc->prefix = "已录取 ";
   hc->suffix = " 人";
   GameObject* stamp = ui::Node("Stamp", group);
-  stamp->rect.Place({1, 1}, {52, 46}, {136, 136});
+  stamp->rect.Place({1, 1}, {50, 4}, {124, 124});
   auto* si = ui::Picture(stamp, "ui_stamp_hired", {1, 1, 1, 0});
   si->raycastTarget = false;
   si->color.a = 0.92f;

@@ -57,6 +57,17 @@ engine::Text* Label(GameObject* obj, const std::string& text, float size, engine
   return t;
 }
 
+float EstimateTextWidth(const std::string& text, float size) {
+  float w = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    int len = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
+    w += len >= 3 ? size : size * 0.55f;  // CJK glyphs are square, Latin about half as wide
+    i += std::size_t(len);
+  }
+  return w;
+}
+
 engine::Image* Picture(GameObject* obj, const std::string& sprite, engine::Color fallback) {
   auto* img = obj->AddComponent<engine::Image>();
   img->sprite = OptionalSprite(sprite);
@@ -86,14 +97,17 @@ GameObject* MakeButton(GameObject* parent, const std::string& name, const std::s
   content->rect.Stretch(0, 8, 0, 0);
   float shift = 0;
   if (!style.icon.empty()) {
+    // Icon and label centred together; the label's width is estimated from its characters.
     GameObject* icon = Node("Icon", content);
-    bool alone = label.empty();
-    float x = alone ? 0 : -size.x / 2 + 22 + style.iconSize / 2;
+    const float gap = 10;
+    float textW = EstimateTextWidth(label, style.fontSize);
+    float groupW = label.empty() ? style.iconSize : style.iconSize + gap + textW;
+    float x = -groupW / 2 + style.iconSize / 2;
     icon->rect.Place({0.5f, 0.5f}, {x, 0}, {style.iconSize, style.iconSize});
     auto* img = Picture(icon, style.icon, {1, 1, 1, 0});
     img->preserveAspect = true;
     img->raycastTarget = false;
-    shift = alone ? 0 : style.iconSize / 2 + 4;
+    shift = label.empty() ? 0 : -groupW / 2 + style.iconSize + gap + textW / 2;
   }
   if (!label.empty()) {
     GameObject* text = Fill("Label", content);

@@ -56,6 +56,8 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
 engine::Text* ShadowLabel(engine::GameObject* obj, const std::string& text, float size,
                           engine::Color c,
                           engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+// Drawn width of a one-line label, estimated (CJK square, Latin half width).
+float EstimateTextWidth(const std::string& text, float size);
 // An image from the assets (a plain coloured rectangle in `fallback` when it is missing).
 engine::Image* Picture(engine::GameObject* obj, const std::string& sprite,
                        engine::Color fallback = color::kWhite);

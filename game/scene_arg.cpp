@@ -28,7 +28,8 @@ SceneArg ParseSceneArg(const std::string& arg) {
   if (end == begin || *end != '\0' || !std::isfinite(v) || v < 0) {
     engine::Debug::LogWarning("[PageController]delay '" + piece + "' in '" + arg +
                               "' is not a number of seconds; loading at once");
-    v = 0;
+    out.delayed = false;
+    return out;
   }
   out.delay = float(v);
   return out;

@@ -14,7 +14,7 @@ struct SceneArg {
 };
 
 // Only the first two comma-separated pieces are read. A delay that is not a number (or is
-// negative or not finite) logs a warning and counts as 0: the scene still loads.
+// negative or not finite) logs a warning and the scene loads at once.
 SceneArg ParseSceneArg(const std::string& arg);
 
 // Loads the scene at once, or after the delay through a routine of `owner`, so the load
