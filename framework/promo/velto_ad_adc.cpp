@@ -1,6 +1,7 @@
 // velto_ad_adc.cpp: promotion server requests and how each way a request ends is reported.
 #include "framework/promo/velto_ad_adc.h"
 
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -19,6 +20,7 @@ constexpr const char* kPromoHost = "promo.veltodev.com";
 // Feeds and lists are small; thousands of entries still fit.
 constexpr std::size_t kJsonBodyCap = 4u << 20;
 constexpr std::size_t kTextureBodyCap = 16u << 20;
+constexpr std::int64_t kTextureMaxPixels = 2048 * 2048;
 
 std::string& PromoBaseSetting() {
   static std::string base = VeltoAdAdc::DefaultPromoBase();
@@ -130,6 +132,13 @@ VeltoAdAdc::RequestId VeltoAdAdc::FetchTexture(const std::string& url, TextureCa
         // An undecodable picture would be a texture of width 0, which no one can lay out.
         if (texture->width <= 0 || texture->height <= 0) {
           const std::string message = "Image could not be decoded: " + error;
+          engine::Debug::LogError(message);
+          return Fail(onFail, message);
+        }
+        // Pictures are shown 800 units wide; one far larger only costs memory.
+        if (std::int64_t(texture->width) * texture->height > kTextureMaxPixels) {
+          const std::string message = "Image too large: " + std::to_string(texture->width) + "x" +
+                                      std::to_string(texture->height);
           engine::Debug::LogError(message);
           return Fail(onFail, message);
         }

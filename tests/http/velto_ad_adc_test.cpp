@@ -267,6 +267,14 @@ TEST_F(VeltoAdAdcTest, PicturesDecodeIntoTexturesOrFail) {
 
   EXPECT_EQ(Picture(server_.url("/images/missing.png")).fail, "HTTP status 404");
 
+  // Decodable but far beyond what an 800-wide entry shows.
+  engine::ImageData huge;
+  huge.width = huge.height = 2049;
+  huge.rgba.assign(std::size_t(huge.width) * huge.height * 4, 255);
+  const auto png = engine::EncodePng(huge);
+  Serve(std::string(png.begin(), png.end()));
+  EXPECT_EQ(Picture(server_.url("/body")).fail, "Image too large: 2049x2049");
+
   Serve("{\"not\":\"a picture\"}");
   std::string undecodable = Picture(server_.url("/body")).fail.value_or("");
   EXPECT_EQ(undecodable.rfind("Image could not be decoded: ", 0), 0u) << undecodable;
