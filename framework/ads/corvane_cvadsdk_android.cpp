@@ -2,8 +2,8 @@
 // bridge.
 #include "framework/ads/corvane_cvadsdk_android.h"
 
-#include "framework/ads/ad_core_links.h"
 #include "framework/ads/cvad_sdk.h"
+#include "framework/core/corvane_system.h"
 
 namespace corvane {
 
@@ -40,10 +40,10 @@ void CorvaneCVADSDKAndroid::ShowInterstitial(AdCallback successCallback, AdCallb
 }
 
 void CorvaneCVADSDKAndroid::SEND_GAME_PAUSE() {
-  adlinks::SetGamePauseActive(true);
+  CorvaneSystem::SetGamePauseActive(true);
 }
 void CorvaneCVADSDKAndroid::SEND_GAME_LIVE() {
-  adlinks::SetGamePauseActive(false);
+  CorvaneSystem::SetGamePauseActive(false);
 }
 
 }  // namespace corvane

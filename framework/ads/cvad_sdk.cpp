@@ -2,9 +2,7 @@
 #include "framework/ads/cvad_sdk.h"
 
 #include "engine/log.h"
-#include "engine/world.h"
-#include "services/ads_sdk/host_bridge.h"
-#include "services/android/android_runtime.h"
+#include "services/ads_sdk/host_bridge_java.h"
 
 namespace corvane {
 
@@ -59,19 +57,23 @@ void CVADSDK::OnDestroy() {
   if (s_instance.get() == this) s_instance = nullptr;
 }
 
-void CVADSDK::CallBridge(const char* method, const std::string& intArg) {
-  // The bridge class ships only with the Android app; elsewhere the calls do nothing.
-  if (!services::android::Available()) {
+void CVADSDK::CallBridge(const char* method, const services::android::JArgs& args) {
+  namespace jni = services::android;
+  services::ads_sdk::HostBridgeJava::EnsureRegistered();
+  try {
+    jni::AndroidJavaClass cls(MGR_CLASS_NAME);
+    cls.CallStatic<jni::JavaObjectPtr>("<init>");  // the new instance itself is not used
+    jni::JavaObjectPtr bridge = cls.CallStatic<jni::JavaObjectPtr>("GetInstance");
+    if (!bridge) throw jni::JavaException("java.lang.NullPointerException", "GetInstance()");
+    bridge->Call(method, args);
+  } catch (const jni::JavaException& e) {
+    // The class ships only with the Android app: elsewhere every call does nothing.
     if (!missingClassLogged_) {
       missingClassLogged_ = true;
-      engine::Debug::LogError(std::string("[CVADSDK]Android class ") + MGR_CLASS_NAME +
-                              " is not available on this platform; ad SDK calls are ignored");
+      engine::Debug::LogError(std::string("[CVADSDK]") + method + " failed (" + e.what() +
+                              "); ad SDK calls are ignored");
     }
-    return;
   }
-  services::ads_sdk::HostBridge unused;  // the public constructor, as the Java side requires
-  (void)unused;
-  services::ads_sdk::HostBridge::GetInstance().Call(method, intArg);
 }
 
 void CVADSDK::Initialize() {
@@ -98,7 +100,7 @@ void CVADSDK::ShowTestPanel() {
 }
 
 void CVADSDK::SetBannerLayoutGravity(CVADBannerGravity gravity) {
-  CallBridge("setBannerLayoutGravity", std::to_string(static_cast<std::int32_t>(gravity)));
+  CallBridge("setBannerLayoutGravity", {static_cast<std::int32_t>(gravity)});
 }
 
 void CVADSDK::ShowBannerAd() {

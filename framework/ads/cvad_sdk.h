@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/ads/corvane_ad_template.h"
+#include "services/android/java_bridge.h"
 
 namespace corvane {
 
@@ -69,11 +70,11 @@ class CVADSDK : public engine::Component, public ICVADSDKCallback {
 
  private:
   // Reaches the Java class: constructor, static GetInstance(), then the instance method.
-  void CallBridge(const char* method, const std::string& intArg = {});
+  void CallBridge(const char* method, const services::android::JArgs& args = {});
 
   static engine::Ref<CVADSDK> s_instance;
   bool m_bInitialized = false;
-  bool missingClassLogged_ = false;
+  bool missingClassLogged_ = false;      // a failed Java call is reported once
   AdCallback successAction, failAction;  // replaced by every show request, never cleared
   ICVADSDKBannerCallback* bannerListener = nullptr;
 };

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "engine/log.h"
-#include "framework/ads/ad_core_links.h"
 #include "framework/ads/corvane_ad_mgr.h"
 #include "framework/core/cv_core_utils.h"
 #include "framework/promo/velto_ad_adc.h"
+#include "framework/tracking/corvane_tracker_mgr.h"
 
 namespace corvane {
 
@@ -73,7 +73,7 @@ void GameAdManager::RequestAds() {
 }
 
 void GameAdManager::FetchAdConfig() {
-  std::string channel = adlinks::ChannelID();
+  std::string channel = CorvaneTrackerMgr::Instance()->GetChannelID();
   std::string bundle = BUNDLE_ID;
   VeltoAdAdc::FetchVeltoAdcInfo(
       bundle, channel,

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "services/ads_sdk/test_creatives.h"
+#include "services/android/java_bridge.h"
 
 namespace services::ads_sdk {
 namespace {
@@ -102,14 +103,9 @@ void HostBridge::Load(Slot& slot, const char* what) {
 
 void HostBridge::Send(const std::string& method, const std::string& arg) {
   std::uint64_t gen = generation_;
+  // Java's messages reach the scene on the main loop, through the engine's message route.
   SdkLoop::Post([this, gen, method, arg] {
-    if (gen != generation_) return;
-    auto* w = engine::World::TryGet();
-    engine::GameObject* target = w ? w->FindByName(kReceiver) : nullptr;
-    if (!target || !target->SendMessage(method, arg)) {
-      engine::Debug::LogWarning(std::string("[HostBridge]SendMessage: object ") + kReceiver +
-                                " has no receiver for " + method);
-    }
+    if (gen == generation_) android::SendMessageToObject(kReceiver, method, arg);
   });
 }
 

@@ -277,7 +277,7 @@ TEST_F(HostBridgeTest, AMessageWithoutItsReceiverIsLoggedNotLost) {
   engine::DestroyImmediate(rec->gameObject());
   bridge.showVideoAd();
   Step();
-  EXPECT_TRUE(HasLogStartingWith("[HostBridge]SendMessage: object CVADHostMgr"));
+  EXPECT_EQ(CountLogs("SendMessage: object CVADHostMgr not found!"), 1);
 }
 
 }  // namespace

@@ -140,8 +140,11 @@ TEST_F(DesktopBridgeTest, WithoutTheAndroidClassTheCallsLogOnceAndDoNothing) {
   p->ShowInterstitial(onOk, onFail);
   Advance(kLoadSeconds);
   int errors = 0;
-  for (auto& l : logs) errors += l.rfind("[CVADSDK]Android class", 0) == 0;
+  for (auto& l : logs) errors += l.rfind("[CVADSDK]", 0) == 0;
   EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(
+      HasLogStartingWith("[CVADSDK]initialize failed (java.lang.ClassNotFoundException: "
+                         "com.quarro.corvane_adsdk.cvadsdkhostbridge.HostBridge)"));
   EXPECT_FALSE(HostBridge::GetInstance().initialized());
   EXPECT_EQ(ok + failed, 0);
 }

@@ -5,6 +5,7 @@
 #include "framework/ads/corvane_ad_pc_stub.h"
 #include "framework/ads/corvane_admob_ad.h"
 #include "framework/ads/corvane_cvadsdk_android.h"
+#include "framework/tracking/corvane_tracker_mgr.h"
 #include "tests/ads/ads_framework_fixture.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(FacadeTest, TheFeedSetsTheThresholdOnlyWithAPositiveNumber) {
   Configure(0, 0, 0);
   Facade()->Init();
   ASSERT_TRUE(WaitForFeed());
+  const std::string channel = CorvaneTrackerMgr::Instance()->GetChannelID();
   for (const Case& c : cases) {
     GameAdManager::ResetStaticState();
     logs.clear();
@@ -111,7 +113,7 @@ TEST_F(FacadeTest, TheFeedSetsTheThresholdOnlyWithAPositiveNumber) {
     ASSERT_TRUE(WaitForFeed());
     EXPECT_EQ(GameAdManager::InstCounter(), c.expected) << "cfg_show_rate \"" << c.rate << "\"";
     std::string line = "[FetchAdConfig] fetch adc info, inst count :" + std::to_string(c.expected) +
-                       ", bundleID:com.veltodev.deskpick, channelID:velto8";
+                       ", bundleID:com.veltodev.deskpick, channelID:" + channel;
     EXPECT_EQ(CountLogs(line), c.expected != 5 ? 1 : 0) << c.rate;
   }
 }
