@@ -119,7 +119,7 @@ TEST_F(CvadBridgeTest, ThroughTheFacadeAVideoNeverShowsTheMissingVideoAlert) {
   Facade()->ShowVideo(onOk, onFail);  // the bridge is still loading: it answers with a failure
   Step();
   EXPECT_EQ(failed, 1);
-  EXPECT_FALSE(HasLogStartingWith("[网络错误]"));
+  EXPECT_EQ(world().FindByName("AndroidAlertDialog"), nullptr);
   Advance(kLoadSeconds);
   Facade()->ShowVideo(onOk, onFail);
   Advance(6);

@@ -2,6 +2,8 @@
 // the interstitial threshold from the promotion feed, the banner pause and rewarded videos.
 #include <gtest/gtest.h>
 
+#include "engine/ui.h"
+
 #include "framework/ads/corvane_ad_pc_stub.h"
 #include "framework/ads/corvane_admob_ad.h"
 #include "framework/ads/corvane_cvadsdk_android.h"
@@ -157,6 +159,11 @@ TEST_F(FacadeTest, AMissingVideoShowsTheNetworkAlertThenFails) {
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(CountLogs("Show video ad"), 1);
+  auto* alert = world().FindByName("AndroidAlertDialog");  // the platform alert's overlay
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->Find("Card/Title")->GetComponent<engine::Text>()->text, "网络错误");
+  EXPECT_EQ(alert->Find("Card/Message")->GetComponent<engine::Text>()->text,
+            "暂时无法显示广告，请稍后重试");
 }
 
 }  // namespace
