@@ -157,6 +157,18 @@ struct EqualityComparer {
 
 namespace detail {
 
+// How a key or value reaches the path for a comparer other than the default: small trivially
+// copyable values by value, so that the hot path never has to keep them in memory for it (a
+// spill per operation costs more than the lookup's own work on large maps).
+template <class T>
+using ColdArg = std::conditional_t<std::is_trivially_copyable_v<T> && sizeof(T) <= 16, T, const T&>;
+
+// True when cmp is the default comparer, whose calls then need no virtual dispatch.
+template <class T>
+bool IsDefaultComparer(const IEqualityComparer<T>& cmp) noexcept {
+  return &cmp == &DefaultEqualityComparer<T>::Instance();
+}
+
 // Calls f with cmp, as the final default comparer when it is that one, so the common case
 // hashes and compares without virtual dispatch.
 template <class T, class F>
@@ -165,6 +177,20 @@ decltype(auto) WithComparer(const IEqualityComparer<T>& cmp, F&& f) {
     return f(static_cast<const DefaultEqualityComparer<T>&>(cmp));
   }
   return f(cmp);
+}
+
+// Whether a slot holds the key: stored hash first, then the comparer. For integers and enums
+// under the default comparer the hash is a function of the key itself, so comparing keys alone
+// decides the same and spares reading the hash array.
+template <class Cmp, class T>
+bool SlotMatches(const Cmp& cmp, const std::int32_t& storedHash, const T& storedKey,
+                 std::int32_t hash, const T& key) {
+  if constexpr (std::is_same_v<Cmp, DefaultEqualityComparer<T>> &&
+                (std::is_integral_v<T> || std::is_enum_v<T>)) {
+    return storedKey == key;
+  } else {
+    return storedHash == hash && cmp.Equals(storedKey, key);
+  }
 }
 
 // Stored hashes have the sign bit cleared.

@@ -116,7 +116,11 @@ class SerializableDictionary : public IUntypedDictionary {
 
   bool Remove(const TKey& key) {
     if (IsAbsent(key)) throw ArgumentNullException("key");
-    return WithComparer([&](const auto& cmp) { return RemoveWith(cmp, key); });
+    const IEqualityComparer<TKey>& cmp = Comparer();
+    if (detail::IsDefaultComparer(cmp)) [[likely]] {
+      return RemoveWith(static_cast<const DefaultCmp&>(cmp), key);
+    }
+    return RemoveOther(cmp, key);
   }
 
   // Empties the map and keeps its capacity; an unused map (count 0) is left alone.
@@ -261,7 +265,7 @@ class SerializableDictionary : public IUntypedDictionary {
   // d unchanged.
   template <class BasicJson>
   friend void from_json(const BasicJson& j, SerializableDictionary& d) {
-    if (!j.is_object()) Corrupt(std::string("expected an object, found ") + j.type_name());
+    if (!j.is_object()) Corrupt(detail::JoinText({"expected an object, found ", j.type_name()}));
     SerializableDictionary s;
     s.CopyStored(d);
     ReadStored(j, "buckets", s.buckets);
@@ -287,7 +291,7 @@ class SerializableDictionary : public IUntypedDictionary {
 
   void Initialize(std::int32_t capacity) {
     const auto n = static_cast<std::size_t>(capacity);
-    buckets = SlotArray<std::int32_t>(n, -1);
+    buckets = BucketArray(n, -1);
     entriesHashCode = SlotArray<std::int32_t>(n);
     entriesNext = SlotArray<std::int32_t>(n);
     entriesKey = SlotArray<TKey>(n);
@@ -295,9 +299,7 @@ class SerializableDictionary : public IUntypedDictionary {
     freeList = -1;
   }
 
-  std::uint32_t BucketOf(std::int32_t hash) const noexcept {
-    return static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(buckets.size());
-  }
+  std::uint32_t BucketOf(std::int32_t hash) const noexcept { return buckets.BucketOf(hash); }
 
   template <class F>
   decltype(auto) WithComparer(F&& f) const {
@@ -308,26 +310,47 @@ class SerializableDictionary : public IUntypedDictionary {
     return detail::PositiveHash(cmp, key);
   }
 
+  // The hot operations call the default comparer's code directly and keep other comparers on
+  // a separate, out-of-line path.
+  using DefaultCmp = DefaultEqualityComparer<TKey>;
+
   int FindEntry(const TKey& key) const {
     if (IsAbsent(key)) throw ArgumentNullException("key");
     if (buckets.empty()) return -1;
-    return WithComparer([&](const auto& cmp) {
-      const std::int32_t hash = HashOf(cmp, key);
-      for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
-        if (entriesHashCode[i] == hash && cmp.Equals(entriesKey[i], key))
-          return static_cast<int>(i);
-      }
-      return -1;
-    });
+    const IEqualityComparer<TKey>& cmp = Comparer();
+    if (detail::IsDefaultComparer(cmp)) [[likely]] {
+      return FindEntryWith(static_cast<const DefaultCmp&>(cmp), key);
+    }
+    return FindEntryOther(cmp, key);
+  }
+  [[gnu::noinline]] int FindEntryOther(const IEqualityComparer<TKey>& cmp,
+                                       detail::ColdArg<TKey> key) const {
+    return FindEntryWith(cmp, key);
+  }
+  template <class Cmp>
+  int FindEntryWith(const Cmp& cmp, const TKey& key) const {
+    const std::int32_t hash = HashOf(cmp, key);
+    for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
+      if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key)) return i;
+    }
+    return -1;
   }
 
   template <class K, class V>
   void Insert(K&& key, V&& value, bool add) {
     if (IsAbsent(key)) throw ArgumentNullException("key");
     if (buckets.empty()) Initialize(HashHelpers::GetPrime(0));
-    WithComparer([&](const auto& cmp) {
-      InsertWith(cmp, std::forward<K>(key), std::forward<V>(value), add);
-    });
+    const IEqualityComparer<TKey>& cmp = Comparer();
+    if (detail::IsDefaultComparer(cmp)) [[likely]] {
+      InsertWith(static_cast<const DefaultCmp&>(cmp), std::forward<K>(key), std::forward<V>(value),
+                 add);
+    } else {
+      InsertOther(cmp, key, value, add);
+    }
+  }
+  [[gnu::noinline]] void InsertOther(const IEqualityComparer<TKey>& cmp, detail::ColdArg<TKey> key,
+                                     detail::ColdArg<TValue> value, bool add) {
+    InsertWith(cmp, key, value, add);
   }
 
   template <class Cmp, class K, class V>
@@ -335,7 +358,7 @@ class SerializableDictionary : public IUntypedDictionary {
     const std::int32_t hash = HashOf(cmp, key);
     std::uint32_t bucket = BucketOf(hash);
     for (std::int32_t i = buckets[bucket]; i >= 0; i = entriesNext[i]) {
-      if (entriesHashCode[i] == hash && cmp.Equals(entriesKey[i], key)) {
+      if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key)) {
         if (add) throw ArgumentException(SR::Argument_AddingDuplicate);
         entriesValue[i] = std::forward<V>(value);
         detail::Bump(version);
@@ -384,7 +407,7 @@ class SerializableDictionary : public IUntypedDictionary {
   void Resize() {
     const std::int32_t newSize = HashHelpers::ExpandPrime(count);
     const auto n = static_cast<std::size_t>(newSize);
-    SlotArray<std::int32_t> newBuckets(n, -1);
+    BucketArray newBuckets(n, -1);
     SlotArray<std::int32_t> newHashes(n);
     SlotArray<std::int32_t> newNext(n);
     SlotArray<TKey> newKeys(n);
@@ -397,8 +420,7 @@ class SerializableDictionary : public IUntypedDictionary {
     }
     for (std::int32_t i = 0; i < count; ++i) {
       if (newHashes[i] >= 0) {
-        const std::uint32_t bucket =
-            static_cast<std::uint32_t>(newHashes[i]) % static_cast<std::uint32_t>(n);
+        const std::uint32_t bucket = newBuckets.BucketOf(newHashes[i]);
         newNext[i] = newBuckets[bucket];
         newBuckets[bucket] = i;
       }
@@ -410,6 +432,10 @@ class SerializableDictionary : public IUntypedDictionary {
     entriesValue = std::move(newValues);
   }
 
+  [[gnu::noinline]] bool RemoveOther(const IEqualityComparer<TKey>& cmp,
+                                     detail::ColdArg<TKey> key) {
+    return RemoveWith(cmp, key);
+  }
   template <class Cmp>
   bool RemoveWith(const Cmp& cmp, const TKey& key) {
     if (buckets.empty()) return false;
@@ -510,7 +536,7 @@ class SerializableDictionary : public IUntypedDictionary {
   }
 
   [[noreturn]] static void Corrupt(const std::string& what) {
-    throw InvalidStoredFormException("SerializableDictionary: " + what);
+    throw InvalidStoredFormException(detail::JoinText({"SerializableDictionary: ", what}));
   }
   template <class BasicJson, class T>
   static void ReadStored(const BasicJson& j, const char* name, T& field) {
@@ -524,13 +550,13 @@ class SerializableDictionary : public IUntypedDictionary {
           (it->is_number_unsigned() && it->template get<std::uint64_t>() <= std::uint64_t{kMax}) ||
           (it->is_number_integer() && !it->is_number_unsigned() &&
            it->template get<std::int64_t>() >= kMin && it->template get<std::int64_t>() <= kMax);
-      if (!fits) Corrupt(std::string(name) + " is not a 32-bit integer");
+      if (!fits) Corrupt(detail::JoinText({name, " is not a 32-bit integer"}));
       field = static_cast<std::int32_t>(it->template get<std::int64_t>());
     } else {
       try {
         it->get_to(field);
       } catch (const std::exception& e) {
-        Corrupt(std::string(name) + ": " + e.what());
+        Corrupt(detail::JoinText({name, ": ", e.what()}));
       }
     }
   }
@@ -546,16 +572,18 @@ class SerializableDictionary : public IUntypedDictionary {
     WithComparer([&](const auto& cmp) {
       for (std::int32_t i = 0; i < s.count; ++i) {
         if (s.entriesHashCode[i] < 0) continue;
-        if (IsAbsent(s.entriesKey[i])) Corrupt("entriesKey[" + std::to_string(i) + "] is absent");
+        if (IsAbsent(s.entriesKey[i]))
+          Corrupt(detail::JoinText({"entriesKey[", std::to_string(i), "] is absent"}));
         if (HashOf(cmp, s.entriesKey[i]) != s.entriesHashCode[i]) {
-          Corrupt("entriesHashCode[" + std::to_string(i) + "] is not the hash of its key");
+          Corrupt(detail::JoinText(
+              {"entriesHashCode[", std::to_string(i), "] is not the hash of its key"}));
         }
       }
     });
   }
 
   // Stored.
-  SlotArray<std::int32_t> buckets;
+  BucketArray buckets;
   std::int32_t count = 0;
   SlotArray<std::int32_t> entriesHashCode;
   SlotArray<std::int32_t> entriesNext;

@@ -86,7 +86,8 @@ class SerializableLookup {
       WithComparer([&](const auto& cmp) {
         const std::int32_t hash = detail::PositiveHash(cmp, key);
         for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
-          if (entriesHashCode[i] == hash && cmp.Equals(entriesKey[i], key)) slots->push_back(i);
+          if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key))
+            slots->push_back(i);
         }
       });
       std::reverse(slots->begin(), slots->end());
@@ -166,7 +167,7 @@ class SerializableLookup {
   // l's state; inconsistent data raises InvalidStoredFormException and leaves l unchanged.
   template <class BasicJson>
   friend void from_json(const BasicJson& j, SerializableLookup& l) {
-    if (!j.is_object()) Corrupt(std::string("expected an object, found ") + j.type_name());
+    if (!j.is_object()) Corrupt(detail::JoinText({"expected an object, found ", j.type_name()}));
     SerializableLookup s;
     s.CopyStored(l);
     ReadStored(j, "buckets", s.buckets);
@@ -186,40 +187,54 @@ class SerializableLookup {
 
   void Initialize(std::int32_t capacity) {
     const auto n = static_cast<std::size_t>(capacity);
-    buckets = SlotArray<std::int32_t>(n, -1);
+    buckets = BucketArray(n, -1);
     entriesHashCode = SlotArray<std::int32_t>(n);
     entriesNext = SlotArray<std::int32_t>(n, -1);
     entriesKey = SlotArray<TKey>(n);
     entriesValue = SlotArray<TElement>(n);
   }
 
-  std::uint32_t BucketOf(std::int32_t hash) const noexcept {
-    return static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(buckets.size());
-  }
+  std::uint32_t BucketOf(std::int32_t hash) const noexcept { return buckets.BucketOf(hash); }
   template <class F>
   decltype(auto) WithComparer(F&& f) const {
     return detail::WithComparer(Comparer(), std::forward<F>(f));
   }
 
+  // The hot operations call the default comparer's code directly and keep other comparers on
+  // a separate, out-of-line path.
+  using DefaultCmp = DefaultEqualityComparer<TKey>;
+
   // The slot of the newest pair with the key, or -1.
   std::int32_t FindNewest(const TKey& key) const {
     if (IsAbsent(key)) throw ArgumentNullException("key");
     if (buckets.empty()) return -1;
-    return WithComparer([&](const auto& cmp) {
-      const std::int32_t hash = detail::PositiveHash(cmp, key);
-      for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
-        if (entriesHashCode[i] == hash && cmp.Equals(entriesKey[i], key)) return i;
-      }
-      return std::int32_t{-1};
-    });
+    const IEqualityComparer<TKey>& cmp = Comparer();
+    if (detail::IsDefaultComparer(cmp)) [[likely]] {
+      return FindNewestWith(static_cast<const DefaultCmp&>(cmp), key);
+    }
+    return FindNewestOther(cmp, key);
+  }
+  [[gnu::noinline]] std::int32_t FindNewestOther(const IEqualityComparer<TKey>& cmp,
+                                                 detail::ColdArg<TKey> key) const {
+    return FindNewestWith(cmp, key);
+  }
+  template <class Cmp>
+  std::int32_t FindNewestWith(const Cmp& cmp, const TKey& key) const {
+    const std::int32_t hash = detail::PositiveHash(cmp, key);
+    for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
+      if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key)) return i;
+    }
+    return -1;
   }
 
   template <class K, class V>
   void Insert(K&& key, V&& value) {
     if (IsAbsent(key)) throw ArgumentNullException("key");
     if (buckets.empty()) Initialize(HashHelpers::GetPrime(0));
-    const std::int32_t hash =
-        WithComparer([&](const auto& cmp) { return detail::PositiveHash(cmp, key); });
+    const IEqualityComparer<TKey>& cmp = Comparer();
+    const std::int32_t hash = detail::IsDefaultComparer(cmp)
+                                  ? detail::PositiveHash(static_cast<const DefaultCmp&>(cmp), key)
+                                  : HashOther(cmp, key);
     if (count == static_cast<std::int32_t>(buckets.size())) Resize();
     // Fill first, link after: a throwing copy leaves the lookup as it was.
     entriesKey[count] = std::forward<K>(key);
@@ -232,6 +247,10 @@ class SerializableLookup {
     Link(count, hash);
     ++count;
     detail::Bump(version);
+  }
+  [[gnu::noinline]] static std::int32_t HashOther(const IEqualityComparer<TKey>& cmp,
+                                                  detail::ColdArg<TKey> key) {
+    return detail::PositiveHash(cmp, key);
   }
 
   void Link(std::int32_t slot, std::int32_t hash) {
@@ -338,7 +357,7 @@ class SerializableLookup {
   }
 
   [[noreturn]] static void Corrupt(const std::string& what) {
-    throw InvalidStoredFormException("SerializableLookup: " + what);
+    throw InvalidStoredFormException(detail::JoinText({"SerializableLookup: ", what}));
   }
   template <class BasicJson, class T>
   static void ReadStored(const BasicJson& j, const char* name, T& field) {
@@ -351,13 +370,13 @@ class SerializableLookup {
           (it->is_number_integer() && !it->is_number_unsigned() &&
            it->template get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
            it->template get<std::int64_t>() <= kMax);
-      if (!fits) Corrupt(std::string(name) + " is not a 32-bit integer");
+      if (!fits) Corrupt(detail::JoinText({name, " is not a 32-bit integer"}));
       field = static_cast<std::int32_t>(it->template get<std::int64_t>());
     } else {
       try {
         it->get_to(field);
       } catch (const std::exception& e) {
-        Corrupt(std::string(name) + ": " + e.what());
+        Corrupt(detail::JoinText({name, ": ", e.what()}));
       }
     }
   }
@@ -367,16 +386,18 @@ class SerializableLookup {
     if (std::string e = detail::CheckLookupSlots(slots, s.count); !e.empty()) Corrupt(e);
     WithComparer([&](const auto& cmp) {
       for (std::int32_t i = 0; i < s.count; ++i) {
-        if (IsAbsent(s.entriesKey[i])) Corrupt("entriesKey[" + std::to_string(i) + "] is absent");
+        if (IsAbsent(s.entriesKey[i]))
+          Corrupt(detail::JoinText({"entriesKey[", std::to_string(i), "] is absent"}));
         if (detail::PositiveHash(cmp, s.entriesKey[i]) != s.entriesHashCode[i]) {
-          Corrupt("entriesHashCode[" + std::to_string(i) + "] is not the hash of its key");
+          Corrupt(detail::JoinText(
+              {"entriesHashCode[", std::to_string(i), "] is not the hash of its key"}));
         }
       }
     });
   }
 
   // Stored.
-  SlotArray<std::int32_t> buckets;
+  BucketArray buckets;
   std::int32_t count = 0;
   SlotArray<std::int32_t> entriesHashCode;
   SlotArray<std::int32_t> entriesNext;

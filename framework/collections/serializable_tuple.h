@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/json.h"
+#include "framework/collections/collection_errors.h"
 #include "framework/collections/key_traits.h"
 
 namespace corvane {
@@ -80,7 +81,7 @@ class SerializableTuple<T1, T2> {
     return static_cast<std::int32_t>(detail::ItemHash(item1) * 33u ^ detail::ItemHash(item2));
   }
   std::string ToString() const {
-    return "(" + detail::ItemText(item1) + ", " + detail::ItemText(item2) + ")";
+    return detail::JoinText({"(", detail::ItemText(item1), ", ", detail::ItemText(item2), ")"});
   }
 
   ENGINE_SERIALIZABLE(SerializableTuple, item1, item2)
@@ -115,8 +116,8 @@ class SerializableTuple<T1, T2, T3> {
     return static_cast<std::int32_t>(h12 * 33u ^ detail::ItemHash(item3));
   }
   std::string ToString() const {
-    return "(" + detail::ItemText(item1) + ", " + detail::ItemText(item2) + ", " +
-           detail::ItemText(item3) + ")";
+    return detail::JoinText({"(", detail::ItemText(item1), ", ", detail::ItemText(item2), ", ",
+                             detail::ItemText(item3), ")"});
   }
 
   ENGINE_SERIALIZABLE(SerializableTuple, item1, item2, item3)
@@ -158,8 +159,8 @@ class SerializableTuple<T1, T2, T3, T4> {
                                      detail::ItemHash(item4));
   }
   std::string ToString() const {
-    return "(" + detail::ItemText(item1) + ", " + detail::ItemText(item2) + ", " +
-           detail::ItemText(item3) + ", " + detail::ItemText(item4) + ")";
+    return detail::JoinText({"(", detail::ItemText(item1), ", ", detail::ItemText(item2), ", ",
+                             detail::ItemText(item3), ", ", detail::ItemText(item4), ")"});
   }
 
   ENGINE_SERIALIZABLE(SerializableTuple, item1, item2, item3, item4)

@@ -1,9 +1,10 @@
-// slot_array.h: a fixed-length array, the storage of the collections' stored fields. Unlike
-// std::vector<bool> it holds real bool elements, so every element type is stored alike.
+// slot_array.h: fixed-length arrays, the storage of the collections' stored fields. Unlike
+// std::vector<bool> they hold real bool elements, so every element type is stored alike.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,78 @@ class SlotArray {
  private:
   std::unique_ptr<T[]> data_;
   std::size_t size_ = 0;
+};
+
+namespace detail {
+
+// value mod d by two multiplications with a constant precomputed for d, exact for all 32-bit
+// values and divisors (Lemire et al., "Faster remainder by direct computation").
+struct FastRemainder {
+  // ceil(2^64 / d); wraps to 0 for d = 1, which Of handles.
+  static constexpr std::uint64_t MultiplierFor(std::uint32_t d) noexcept {
+    return d == 0 ? 0 : UINT64_MAX / d + 1;
+  }
+  static std::uint32_t Of(std::uint32_t value, std::uint64_t multiplier, std::uint32_t d) noexcept {
+    __extension__ using Wide = unsigned __int128;
+    const std::uint64_t low = multiplier * value;
+    return static_cast<std::uint32_t>((static_cast<Wide>(low) * d) >> 64);
+  }
+};
+
+}  // namespace detail
+
+// The bucket heads of a chained table, which also map a hash to its bucket. The remainder is
+// taken with a constant kept with the length, as a division by a prime would dominate a lookup
+// that hits the cache.
+class BucketArray {
+ public:
+  BucketArray() = default;
+  BucketArray(std::size_t size, std::int32_t fill) : cells_(size, fill), multiplier_(For(size)) {}
+  BucketArray(const BucketArray&) = default;
+  BucketArray(BucketArray&& other) noexcept
+      : cells_(std::move(other.cells_)), multiplier_(std::exchange(other.multiplier_, 0)) {}
+  BucketArray& operator=(const BucketArray&) = default;
+  BucketArray& operator=(BucketArray&& other) noexcept {
+    cells_ = std::move(other.cells_);
+    multiplier_ = std::exchange(other.multiplier_, 0);
+    return *this;
+  }
+
+  // hash mod size(); size() must not be 0.
+  std::uint32_t BucketOf(std::int32_t hash) const noexcept {
+    return detail::FastRemainder::Of(static_cast<std::uint32_t>(hash), multiplier_,
+                                     static_cast<std::uint32_t>(cells_.size()));
+  }
+
+  std::size_t size() const noexcept { return cells_.size(); }
+  bool empty() const noexcept { return cells_.empty(); }
+  std::int32_t* begin() noexcept { return cells_.begin(); }
+  std::int32_t* end() noexcept { return cells_.end(); }
+  const std::int32_t* begin() const noexcept { return cells_.begin(); }
+  const std::int32_t* end() const noexcept { return cells_.end(); }
+  std::int32_t& operator[](std::size_t i) noexcept { return cells_[i]; }
+  const std::int32_t& operator[](std::size_t i) const noexcept { return cells_[i]; }
+  bool operator==(const BucketArray& other) const { return cells_ == other.cells_; }
+
+  template <class BasicJson>
+  friend void to_json(BasicJson& j, const BucketArray& a) {
+    to_json(j, a.cells_);
+  }
+  template <class BasicJson>
+  friend void from_json(const BasicJson& j, BucketArray& a) {
+    SlotArray<std::int32_t> cells;
+    from_json(j, cells);
+    a.multiplier_ = For(cells.size());
+    a.cells_ = std::move(cells);
+  }
+
+ private:
+  static std::uint64_t For(std::size_t d) noexcept {
+    return detail::FastRemainder::MultiplierFor(static_cast<std::uint32_t>(d));
+  }
+
+  SlotArray<std::int32_t> cells_;
+  std::uint64_t multiplier_ = 0;
 };
 
 }  // namespace corvane

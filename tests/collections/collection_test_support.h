@@ -12,6 +12,13 @@
 
 namespace corvane::testing {
 
+// prefix followed by n, e.g. "k7".
+inline std::string Numbered(std::string_view prefix, long long n) {
+  std::string text(prefix);
+  text += std::to_string(n);
+  return text;
+}
+
 template <class E, class F>
 ::testing::AssertionResult Raises(F&& f, std::string_view key = {}, std::string_view param = {}) {
   try {

@@ -10,6 +10,7 @@
 
 #include "engine/json.h"
 #include "framework/collections/test_dictionary.h"
+#include "tests/collections/collection_test_support.h"
 
 namespace corvane {
 namespace {
@@ -46,9 +47,9 @@ namespace {
 
 TEST(DictionaryProperty, MatchesUnorderedMapUnderRandomOperations) {
   std::vector<std::string> domain;
-  for (int i = 0; i < 48; ++i) domain.push_back("key" + std::to_string(i * 37));
+  for (int i = 0; i < 48; ++i) domain.push_back(testing::Numbered("key", i * 37));
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(testing::Numbered("seed ", seed));
     std::mt19937 rng(seed);
     TestDictionary d;
     std::unordered_map<std::string, int> model;

@@ -8,6 +8,7 @@
 
 #include "engine/json.h"
 #include "framework/collections/test_dictionary.h"
+#include "tests/collections/collection_test_support.h"
 
 namespace corvane {
 namespace {
@@ -47,8 +48,8 @@ TEST(DictionaryStore, StoresExactlyTheEightFieldsInOrder) {
 TEST(DictionaryStore, RestoredMapContinuesWhereItStood) {
   Profile p;
   p.name = "player";
-  for (int i = 0; i < 30; ++i) p.scores.Add("k" + std::to_string(i), i);
-  for (int i = 0; i < 30; i += 4) p.scores.Remove("k" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) p.scores.Add(testing::Numbered("k", i), i);
+  for (int i = 0; i < 30; i += 4) p.scores.Remove(testing::Numbered("k", i));
   const std::string text = JsonUtility::ToJson(p);
 
   std::string error;

@@ -86,7 +86,7 @@ TEST(Dictionary, FailedRemoveIsNoChange) {
 
 TEST(Dictionary, TrimExcessSetsCapacityToCount) {
   TestDictionary d;
-  for (int i = 0; i < 6; ++i) d.Add("k" + std::to_string(i), i);
+  for (int i = 0; i < 6; ++i) d.Add(testing::Numbered("k", i), i);
   d.Remove("k2");
   ASSERT_EQ(d.Capacity(), 7);
   d.TrimExcess();
@@ -321,7 +321,7 @@ TEST(Dictionary, DerivedComparerGovernsEveryOperation) {
   EXPECT_EQ(d.Capacity(), 2);
   EXPECT_TRUE(d.ContainsKey("alpha"));
   EXPECT_TRUE(d.ContainsKey("Beta"));
-  for (int i = 0; i < 40; ++i) d.Set("K" + std::to_string(i), i);  // through growth
+  for (int i = 0; i < 40; ++i) d.Set(testing::Numbered("K", i), i);  // through growth
   EXPECT_EQ(d["k39"], 39);
   EXPECT_TRUE(d.ContainsKey("ALPHA"));
 }

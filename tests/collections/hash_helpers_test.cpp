@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 
+#include "framework/collections/slot_array.h"
 #include "framework/collections/test_dictionary.h"
 #include "tests/collections/collection_test_support.h"
 
@@ -77,11 +79,29 @@ TEST(HashHelpers, ExpandPrime) {
       "Arg_HTCapacityOverflow"));
 }
 
+TEST(HashHelpers, FastRemainderIsExact) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 1; n <= 64; ++n) sizes.push_back(n);
+  sizes.insert(sizes.end(), HashHelpers::primes.begin(), HashHelpers::primes.end());
+  std::mt19937 rng(7);
+  for (std::size_t n : sizes) {
+    const auto d = static_cast<std::uint32_t>(n);
+    const std::uint64_t m = detail::FastRemainder::MultiplierFor(d);
+    std::vector<std::uint32_t> values = {0,     1,          2,          d - 1,     d,
+                                         d + 1, 0x7FFFFFFE, 0x7FFFFFFF, 0xFFFFFFFF};
+    for (int i = 0; i < 200; ++i) values.push_back(static_cast<std::uint32_t>(rng()));
+    for (std::uint32_t v : values) {
+      ASSERT_EQ(detail::FastRemainder::Of(v, m, d), v % d) << v << " mod " << d;
+    }
+  }
+  EXPECT_EQ(BucketArray(7, -1).BucketOf(0x7FFFFFFF), 0x7FFFFFFFu % 7);
+}
+
 TEST(HashHelpers, DictionaryGrowsThroughTheDocumentedCapacities) {
   TestDictionary d;
   std::vector<int> seen = {d.Capacity()};
   for (int i = 0; seen.back() < 36353; ++i) {
-    d.Add("key" + std::to_string(i), i);
+    d.Add(testing::Numbered("key", i), i);
     if (d.Capacity() != seen.back()) seen.push_back(d.Capacity());
   }
   EXPECT_EQ(seen,

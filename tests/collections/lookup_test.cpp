@@ -165,7 +165,7 @@ TEST(Lookup, GroupsOfAPartlyFilledLookupHoldOnlyStoredKeys) {
 
 TEST(Lookup, GrowthKeepsNewestFirst) {
   TestLookup l;
-  for (int i = 0; i < 100; ++i) l.Add("k" + std::to_string(i % 7), i);
+  for (int i = 0; i < 100; ++i) l.Add(testing::Numbered("k", i % 7), i);
   EXPECT_EQ(l.Capacity(), 197);
   int newest = 0;
   EXPECT_TRUE(l.TryGetValue("k3", newest));
