@@ -51,6 +51,15 @@ std::optional<int> GameAdManager::ParseShowRate(const std::string& text) {
   return static_cast<int>(value);
 }
 
+GameAdManager::GameAdManager() {
+  // Reachable by name too, as platform messages and the automation `send` reach methods.
+  BindMethod("Init", [this] { Init(); });
+  BindMethod("RequestAds", [this] { RequestAds(); });
+  BindMethod("ShowBanner", [this] { ShowBanner(); });
+  BindMethod("RemoveBanner", [this] { RemoveBanner(); });
+  BindMethod("ShowInterstitial", [this] { ShowInterstitial(); });
+}
+
 void GameAdManager::Init() {
   engine::Debug::Log("GameAdManager init");
   isInit = true;

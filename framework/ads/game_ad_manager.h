@@ -18,6 +18,7 @@ class GameAdManager : public SingletonMono<GameAdManager> {
   static constexpr const char* BUNDLE_ID = "com.veltodev.deskpick";
   static constexpr int kDefaultInstCounter = 5;
 
+  GameAdManager();
   void Init();
   void RequestAds();
   void ShowBanner();

@@ -112,7 +112,7 @@ engine::GameObject* TestCreatives::ShowFullScreen(const std::string& name, const
   auto* titleText = AddText(card, "Title", title, 44, kInk);
   titleText->bold = true;
   titleText->gameObject()->rect.Place({0.5f, 1.0f}, {0, -110}, {480, 80});
-  auto* cap = AddText(card, "Caption", caption, 30, kInk);
+  auto* cap = AddText(card, "Caption", caption, 24, kInk);
   cap->gameObject()->rect.Place({0.5f, 0.5f}, {0, -40}, {480, 300});
 
   auto closed = std::make_shared<bool>(false);
