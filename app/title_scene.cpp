@@ -15,7 +15,9 @@ using engine::GameObject;
 using P = engine::AnimCurve::Prop;
 namespace c = ui::color;
 
-constexpr float kCardY = -52;  // from the centre
+// Laid out with slack for a safe area that trims the top: the top block and the centred card
+// keep at least that much apart, and so do the card and the menu at the bottom.
+constexpr float kCardY = -8;  // from the centre
 
 std::shared_ptr<engine::AnimatorController> TitleAnimations() {
   auto ctl = std::make_shared<engine::AnimatorController>();
@@ -50,15 +52,15 @@ std::shared_ptr<engine::AnimatorController> TitleAnimations() {
 
 void BuildLogo(GameObject* safe) {
   GameObject* logo = ui::Node("Logo", safe);
-  logo->rect.Place({0.5f, 1}, {0, -20}, {600, 340});
+  logo->rect.Place({0.5f, 1}, {0, -14}, {520, 295});
   logo->rect.pivot = {0.5f, 1};
   logo->AddComponent<engine::CanvasGroup>();
   ui::Picture(logo, "ui_logo", {1, 1, 1, 0})->raycastTarget = false;
   GameObject* name = ui::Node("Name", logo);
-  name->rect.Place({0.5f, 0.5f}, {0, -36}, {470, 100});
-  ui::ShadowLabel(name, "个性面试官", 66, c::kWhite);
+  name->rect.Place({0.5f, 0.5f}, {0, -31}, {410, 88});
+  ui::ShadowLabel(name, "个性面试官", 58, c::kWhite);
   GameObject* sub = ui::Node("SubText", safe);
-  sub->rect.Place({0.5f, 1}, {0, -356}, {540, 48});
+  sub->rect.Place({0.5f, 1}, {0, -306}, {540, 46});
   sub->rect.pivot = {0.5f, 1};
   ui::Panel(sub, ui::WithAlpha(c::kWhite, 0.72f), 24)->raycastTarget = false;
   ui::Label(ui::Fill("Text", sub), "在一群应聘者中，找出与众不同的那一位", 25, c::kBrown);
@@ -66,13 +68,13 @@ void BuildLogo(GameObject* safe) {
 
 void BuildCard(GameObject* safe, game::Title* title) {
   GameObject* group = ui::Node("CardGroup", safe);
-  group->rect.Place({0.5f, 0.5f}, {0, kCardY}, {290, 420});
+  group->rect.Place({0.5f, 0.5f}, {0, kCardY}, {270, 392});
   group->AddComponent<engine::CanvasGroup>();
-  ui::ShadowFor(group, {0.5f, 0.5f}, {0, 0}, {290, 420}, 30);
+  ui::ShadowFor(group, {0.5f, 0.5f}, {0, 0}, {270, 392}, 30);
   GameObject* card = ui::Fill("Card", group);
   ui::Picture(card, "ui_panel", c::kCream)->raycastTarget = false;
   GameObject* chara = ui::Node("Chara", card);
-  chara->rect.Place({0.5f, 0.5f}, {0, 6}, {236, 375});
+  chara->rect.Place({0.5f, 0.5f}, {0, 6}, {220, 350});
   auto* img = chara->AddComponent<engine::Image>();
   img->sprite = OptionalSprite("chara01_n");
   img->preserveAspect = true;
@@ -86,7 +88,7 @@ void BuildCard(GameObject* safe, game::Title* title) {
   hc->prefix = "已录取 ";
   hc->suffix = " 人";
   GameObject* stamp = ui::Node("Stamp", group);
-  stamp->rect.Place({1, 1}, {50, 4}, {124, 124});
+  stamp->rect.Place({1, 1}, {48, 8}, {116, 116});
   auto* si = ui::Picture(stamp, "ui_stamp_hired", {1, 1, 1, 0});
   si->raycastTarget = false;
   si->color.a = 0.92f;
@@ -101,7 +103,7 @@ void BuildMenu(GameObject* safe) {
   start.fontSize = 44;
   start.icon = "ui_icon_play";
   start.iconSize = 48;
-  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, 146}, {460, 112}, start,
+  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, 184}, {460, 110}, start,
                  [] { ui::FadeTo("Main"); });
   ui::ButtonStyle list;
   list.sprite = "ui_btn_green";
@@ -109,10 +111,10 @@ void BuildMenu(GameObject* safe) {
   list.fontSize = 36;
   list.icon = "ui_icon_list";
   list.iconSize = 40;
-  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, 40}, {460, 92}, list,
+  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, 72}, {460, 92}, list,
                  [] { ui::FadeTo("List"); });
   GameObject* foot = ui::Node("Footer", menu);
-  foot->rect.Place({0.5f, 0}, {0, 6}, {600, 28});
+  foot->rect.Place({0.5f, 0}, {0, 14}, {600, 28});
   ui::Label(foot, "© Velto Games", 18, ui::WithAlpha(c::kWhite, 0.85f));
 }
 
