@@ -1,10 +1,8 @@
-// panel_layout.cpp: row layout of the panel's entries and the panel's fit to the screen.
+// panel_layout.cpp: row layout of the panel's entries and the card's fit to its space.
 #include "framework/promo/panel_layout.h"
 
 #include <algorithm>
 #include <vector>
-
-#include "engine/world.h"
 
 namespace corvane {
 
@@ -40,21 +38,18 @@ void EntryList::Arrange() {
   own.sizeDelta.y = shown.empty() ? 0 : y;
 }
 
-void FitToParent::Fit() {
+void CardFit::Fit() {
   engine::GameObject* o = gameObject();
-  const engine::RectTransform& rt = o->rect;
-  float w = 0, h = 0;
-  if (engine::GameObject* p = o->parent(); p && p->rect.rect.width > 0) {
-    w = p->rect.rect.width;
-    h = p->rect.rect.height;
-  } else {
-    // Before the first layout pass: the canvas, as a stretched parent will be.
-    const engine::Vector2 canvas = engine::World::Get().canvasSize();
-    w = canvas.x;
-    h = canvas.y;
-  }
-  if (rt.sizeDelta.x <= 0 || rt.sizeDelta.y <= 0 || w <= 0 || h <= 0) return;
-  const float s = std::min({maxScale, w * fill / rt.sizeDelta.x, h * fill / rt.sizeDelta.y});
+  engine::GameObject* p = o->parent();
+  // Until the first layout pass the space is unknown: the template's own form stands.
+  if (!p || p->rect.rect.width <= 0 || p->rect.rect.height <= 0) return;
+  const float w = p->rect.rect.width, h = p->rect.rect.height;
+  const bool wide = w > h;
+  const engine::Vector2 size = wide ? wideSize : tallSize;
+  if (size.x <= 0 || size.y <= 0) return;
+  o->rect.sizeDelta = size;
+  if (list) list->columns = wide ? wideColumns : tallColumns;
+  const float s = std::min({maxScale, w * fill / size.x, h * fill / size.y});
   o->rect.localScale = {s, s, 1};
 }
 

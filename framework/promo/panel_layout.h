@@ -18,11 +18,18 @@ class EntryList : public engine::Component {
   void Arrange();
 };
 
-// Scales its object (at most to maxScale) so that its design size fits inside its parent with
-// a margin, whatever the screen's shape.
-class FitToParent : public engine::Component {
-  ENGINE_COMPONENT(FitToParent)
+// Gives the card the layout that suits the space it gets (the engine lays UI out inside the
+// camera's viewport, which a letterboxed game keeps portrait even on a landscape screen): the
+// wide form with several picture columns when the space is wider than high, else the tall
+// form; then scales the card (at most to maxScale) to fit with a margin.
+class CardFit : public engine::Component {
+  ENGINE_COMPONENT(CardFit)
  public:
+  engine::Vector2 wideSize{2700, 1480};
+  int wideColumns = 3;
+  engine::Vector2 tallSize{1000, 1640};
+  int tallColumns = 1;
+  engine::Ref<EntryList> list;
   float maxScale = 1;
   float fill = 0.94f;  // share of the parent's width and height it may take
 

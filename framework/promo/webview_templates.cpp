@@ -27,14 +27,16 @@ constexpr Color kWell{0.95f, 0.94f, 0.92f, 1};  // behind the pictures
 constexpr Color kMuted{0.45f, 0.43f, 0.42f, 1};
 constexpr Color kShade{0.05f, 0.04f, 0.08f, 0.62f};
 
-// Layout of one orientation, in the card's own units (the card is scaled to fit the screen).
+// The card in its own units (it is scaled to fit): wide with three columns of pictures, tall
+// with one. Each template starts in its own orientation's form and follows the space it gets.
+constexpr Vector2 kWide{2700, 1480};
+constexpr Vector2 kTall{1000, 1640};
 struct Geometry {
   const char* name;
-  Vector2 card;
-  int columns;
+  bool wide;
 };
-constexpr Geometry kPortrait{"WebviewPanel_portrait", {1000, 1640}, 1};
-constexpr Geometry kLandscape{"WebviewPanel_landscape", {2700, 1480}, 3};
+constexpr Geometry kPortrait{"WebviewPanel_portrait", false};
+constexpr Geometry kLandscape{"WebviewPanel_landscape", true};
 constexpr float kHeader = 190, kFooter = 200, kSide = 40, kGap = 30;
 
 engine::Sprite OptionalSprite(const char* name) {
@@ -89,9 +91,8 @@ GameObject* BuildPanel(GameObject* parent, const Geometry& g) {
   AddImage(backdrop, nullptr, kShade);
 
   GameObject* card = engine::CreateObject("WebViewPanel", canvas);
-  card->rect.Place({0.5f, 0.5f}, {0, 0}, g.card);
+  card->rect.Place({0.5f, 0.5f}, {0, 0}, g.wide ? kWide : kTall);
   AddImage(card, "CVWebview/round_rect", kCard);
-  card->AddComponent<FitToParent>();
 
   GameObject* header = engine::CreateObject("Header", card);
   header->rect.anchorMin = {0, 1};
@@ -130,7 +131,8 @@ GameObject* BuildPanel(GameObject* parent, const Geometry& g) {
   contents->rect.anchorMax = {1, 1};
   contents->rect.pivot = {0.5f, 1};
   contents->rect.sizeDelta = {0, 0};
-  contents->AddComponent<EntryList>()->columns = g.columns;
+  auto* list = contents->AddComponent<EntryList>();
+  list->columns = g.wide ? 3 : 1;
   scrollRect->content = contents;
 
   // Shown over the list while it has something to say (it is cleared once the list is up).
@@ -146,6 +148,11 @@ GameObject* BuildPanel(GameObject* parent, const Geometry& g) {
   GameObject* closeLabel = engine::CreateObject("CloseButtonText", close);
   closeLabel->rect.Stretch();
   engine::Text* closeText = AddText(closeLabel, 52, Color::White(), true);
+
+  auto* fit = card->AddComponent<CardFit>();
+  fit->wideSize = kWide;
+  fit->tallSize = kTall;
+  fit->list = list;
 
   canvas->AddComponent<engine::Animator>()->controller = DialogController();
 

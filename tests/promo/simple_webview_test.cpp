@@ -229,7 +229,7 @@ TEST_F(PanelTest, LandscapeScreenUsesTheLandscapeTemplate) {
                 {"https://a.example/2", Picture("game_a.png")}}));
   Open(server_.url("/list"));
   Drain();
-  Step();
+  Step(2);  // laid out once, then fitted to that space
   SimpleWebview* panel = Panel();
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->gameObject()->name, "WebviewPanel_landscape");
@@ -238,13 +238,23 @@ TEST_F(PanelTest, LandscapeScreenUsesTheLandscapeTemplate) {
   const auto& b = panel->viewButtons[1]->gameObject()->rect.world;
   EXPECT_FLOAT_EQ(a.yMax(), b.yMax());
   EXPECT_LT(a.xMax(), b.x);
-  // The card fits the screen.
+  // The card fits the screen, once it has risen into place.
+  Advance(0.5);
   const auto& card = panel->WebViewPanel->rect.world;
   const engine::Vector2 canvas = world().canvasSize();
   EXPECT_GE(card.x, 0);
   EXPECT_LE(card.xMax(), canvas.x);
   EXPECT_GE(card.y, 0);
   EXPECT_LE(card.yMax(), canvas.y);
+
+  // A game that letterboxes a portrait viewport on this screen gives the card a tall space:
+  // it takes its one-column form there instead of shrinking the wide one.
+  engine::CreateObject("Main Camera")->AddComponent<engine::Camera>()->rect = {0.34f, 0, 0.32f, 1};
+  Step(2);
+  EXPECT_LT(world().canvasSize().x, world().canvasSize().y);
+  EXPECT_FLOAT_EQ(a.x, b.x) << "stacked";
+  EXPECT_LE(b.yMax(), a.y);
+  EXPECT_GT(panel->WebViewPanel->rect.localScale.x, 0.5f);
 
   world().SetScreen(640, 640, {0, 0, 640, 640});
   EXPECT_FALSE(SimpleWebview::IsLandscape()) << "only wider than high is landscape";
