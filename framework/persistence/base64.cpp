@@ -2,6 +2,8 @@
 #include "framework/persistence/base64.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace corvane {
 namespace {
@@ -16,6 +18,12 @@ constexpr std::array<std::int8_t, 256> MakeReverse() {
 }
 constexpr auto kReverse = MakeReverse();
 
+constexpr auto kPairs = [] {
+  std::array<std::array<char, 2>, 4096> t{};
+  for (int i = 0; i < 4096; ++i) t[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+  return t;
+}();
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -26,23 +34,34 @@ std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
   std::string out;
   out.resize((bytes.size() + 2) / 3 * 4);
   char* o = out.data();
-  std::size_t i = 0, n = bytes.size();
-  for (; i + 3 <= n; i += 3) {
-    std::uint32_t v =
-        std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-    *o++ = kAlphabet[v >> 18];
-    *o++ = kAlphabet[(v >> 12) & 63];
-    *o++ = kAlphabet[(v >> 6) & 63];
-    *o++ = kAlphabet[v & 63];
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size(), i = 0;
+  // Two characters per table lookup: 12 bits at a time, six bytes per step (read as the top of
+  // a big-endian 64-bit word while eight bytes remain).
+  for (; i + 8 <= n; i += 6, o += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    char q[8];
+    std::memcpy(q, kPairs[(w >> 52) & 0xFFF].data(), 2);
+    std::memcpy(q + 2, kPairs[(w >> 40) & 0xFFF].data(), 2);
+    std::memcpy(q + 4, kPairs[(w >> 28) & 0xFFF].data(), 2);
+    std::memcpy(q + 6, kPairs[(w >> 16) & 0xFFF].data(), 2);
+    std::memcpy(o, q, 8);
+  }
+  for (; i + 3 <= n; i += 3, o += 4) {
+    std::uint32_t v = std::uint32_t(p[i]) << 16 | std::uint32_t(p[i + 1]) << 8 | p[i + 2];
+    std::memcpy(o, kPairs[v >> 12].data(), 2);
+    std::memcpy(o + 2, kPairs[v & 0xFFF].data(), 2);
   }
   if (n - i == 1) {
-    std::uint32_t v = std::uint32_t(bytes[i]) << 16;
+    std::uint32_t v = std::uint32_t(p[i]) << 16;
     *o++ = kAlphabet[v >> 18];
     *o++ = kAlphabet[(v >> 12) & 63];
     *o++ = '=';
     *o++ = '=';
   } else if (n - i == 2) {
-    std::uint32_t v = std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8;
+    std::uint32_t v = std::uint32_t(p[i]) << 16 | std::uint32_t(p[i + 1]) << 8;
     *o++ = kAlphabet[v >> 18];
     *o++ = kAlphabet[(v >> 12) & 63];
     *o++ = kAlphabet[(v >> 6) & 63];

@@ -1,11 +1,15 @@
 // save_body.cpp: compact JSON writer for the six pools and the matching lenient-by-name reader.
 #include "framework/persistence/save_body.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/json.h"
 #include "framework/persistence/key_case.h"
@@ -16,32 +20,180 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendInt(std::string& out, std::int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+// 1 for bytes that a text cannot copy as they are: controls, quote, backslash, and non-ASCII
+// (checked as UTF-8 separately).
+constexpr auto kSpecial = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+  return t;
+}();
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-void AppendKeyPrefix(std::string& out, std::string_view key) {
-  AppendJsonString(out, key);
-  out += ":{\"Key\":";
+// True if any byte of w is below 0x20, a quote, a backslash or 0x80 and above.
+inline bool NeedsLook(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+  auto zeroByte = [&](std::uint64_t v) { return (v - ones) & ~v & high; };
+  std::uint64_t below20 = (w - 0x20 * ones) & ~w & high;
+  return ((w & high) | below20 | zeroByte(w ^ (0x22 * ones)) | zeroByte(w ^ (0x5C * ones))) != 0;
 }
 
-template <class Map, class WriteRecord>
-void AppendPool(std::string& out, std::string_view name, const Map& pool, WriteRecord write) {
-  out += '"';
-  out += name;
-  out += "\":{";
+// Writes at a raw cursor; Ensure (once per record, with an upper bound of what it writes) grows
+// the buffer, so that the inner loops make no capacity checks and no calls for short literals.
+class Cursor {
+ public:
+  Cursor(std::vector<std::uint8_t>& buf, std::size_t at) : buf_(buf) {
+    if (buf_.size() < at) buf_.resize(at);
+    p_ = Base() + at;
+  }
+  char* get() const { return p_; }
+  std::size_t Offset() const { return std::size_t(p_ - Base()); }
+  void Ensure(std::size_t n) {
+    std::size_t at = Offset();
+    if (buf_.size() - at >= n) return;
+    buf_.resize(std::max(buf_.size() * 2, at + n));
+    p_ = Base() + at;
+  }
+  template <std::size_t N>
+  void Lit(const char (&s)[N]) {
+    std::memcpy(p_, s, N - 1);
+    p_ += N - 1;
+  }
+  void Raw(const char* s, std::size_t n) {
+    std::memcpy(p_, s, n);
+    p_ += n;
+  }
+  void Put(char c) { *p_++ = c; }
+
+  // Plain texts (the usual keys) are copied whole; the rest goes through TextFrom.
+  inline __attribute__((always_inline)) void Text(std::string_view s) {
+    Put('"');
+    const auto* u = reinterpret_cast<const std::uint8_t*>(s.data());
+    std::size_t i = 0, n = s.size();
+    while (i + 8 <= n && !NeedsLook(Load64(u + i))) i += 8;
+    while (i < n && !kSpecial[u[i]]) ++i;
+    if (i < n) return TextFrom(s, i);
+    Raw(s.data(), n);
+    Put('"');
+  }
+
+  // From the first byte that may need escaping; the opening quote is written.
+  __attribute__((noinline)) void TextFrom(std::string_view s, std::size_t i) {
+    const auto* u = reinterpret_cast<const std::uint8_t*>(s.data());
+    std::size_t run = 0, n = s.size();
+    while (i < n) {
+      // Eight plain bytes at a time: no control, quote, backslash or non-ASCII byte in the word.
+      while (i + 8 <= n && !NeedsLook(Load64(u + i))) i += 8;
+      if (i >= n) break;
+      if (!kSpecial[u[i]]) {
+        ++i;
+        continue;
+      }
+      std::uint8_t c = u[i];
+      if (c >= 0x80) {
+        char32_t cp;
+        std::size_t len = Utf8SequenceAt(s, i, cp);
+        if (len != 0 && cp != 0x85 && cp != 0x2028 && cp != 0x2029) {
+          i += len;
+          continue;
+        }
+        Raw(s.data() + run, i - run);
+        if (len == 0) {
+          Lit("\xEF\xBF\xBD");  // U+FFFD for a byte that is not UTF-8
+          i += 1;
+        } else {
+          Lit("\\u");
+          for (int shift = 12; shift >= 0; shift -= 4) Put(kHex[(cp >> shift) & 0xF]);
+          i += len;
+        }
+        run = i;
+        continue;
+      }
+      Raw(s.data() + run, i - run);
+      switch (c) {
+        case '"':
+          Lit("\\\"");
+          break;
+        case '\\':
+          Lit("\\\\");
+          break;
+        case '\b':
+          Lit("\\b");
+          break;
+        case '\f':
+          Lit("\\f");
+          break;
+        case '\n':
+          Lit("\\n");
+          break;
+        case '\r':
+          Lit("\\r");
+          break;
+        case '\t':
+          Lit("\\t");
+          break;
+        default:
+          Lit("\\u00");
+          Put(kHex[c >> 4]);
+          Put(kHex[c & 0xF]);
+      }
+      run = ++i;
+    }
+    Raw(s.data() + run, i - run);
+    Put('"');
+  }
+
+  void Int(std::int32_t v) { p_ = std::to_chars(p_, p_ + 12, v).ptr; }
+
+  void Float(float v) {
+    if (std::isnan(v)) return Lit("\"NaN\"");
+    if (std::isinf(v)) return v > 0 ? Lit("\"Infinity\"") : Lit("\"-Infinity\"");
+    char* start = p_;
+    p_ = std::to_chars(p_, p_ + kMaxFloat, v).ptr;  // shortest text that reads back exactly
+    bool marked = false;
+    for (char* q = start; q != p_; ++q) {
+      if (*q == 'e') *q = 'E';
+      if (*q == 'E' || *q == '.') marked = true;
+    }
+    if (!marked) Lit(".0");  // keep it a float in the text: 3 -> 3.0
+  }
+
+  // Upper bounds of what the calls above write.
+  static constexpr std::size_t kMaxFloat = 24;
+  static std::size_t TextBound(std::string_view s) { return 6 * s.size() + 2; }
+
+ private:
+  char* Base() const { return reinterpret_cast<char*>(buf_.data()); }
+  std::vector<std::uint8_t>& buf_;
+  char* p_;
+};
+
+// Per record: the constant parts around the map key, the record's Key and the value.
+constexpr std::size_t kRecordSlack = 64;
+
+template <std::size_t N, class Map, class ValueBound, class WriteValue>
+void WritePool(Cursor& c, const char (&head)[N], const Map& pool, ValueBound bound,
+               WriteValue write) {
+  c.Ensure(N);
+  c.Lit(head);
   bool first = true;
   pool.ForEach([&](const auto& e) {
-    if (!first) out += ',';
+    c.Ensure(Cursor::TextBound(e.key) + Cursor::TextBound(e.value.Key) + bound(e.value) +
+             kRecordSlack);
+    if (!first) c.Put(',');
     first = false;
-    AppendKeyPrefix(out, e.key);
-    AppendJsonString(out, e.value.Key);
+    c.Text(e.key);
+    c.Lit(":{\"Key\":");
+    c.Text(e.value.Key);
     write(e.value);
-    out += '}';
+    c.Put('}');
   });
-  out += '}';
+  c.Ensure(1);
+  c.Put('}');
 }
 
 // --- reading: one pass of SAX events straight into the maps, keeping the file's order (a DOM
@@ -336,125 +488,82 @@ std::string_view StripByteOrderMarks(std::string_view s) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  std::size_t run = 0, i = 0;
-  auto flush = [&] { out.append(s.data() + run, i - run); };
-  while (i < s.size()) {
-    auto c = static_cast<std::uint8_t>(s[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      ++i;
-      continue;
-    }
-    if (c >= 0x80) {
-      char32_t cp;
-      std::size_t len = Utf8SequenceAt(s, i, cp);
-      if (len != 0 && cp != 0x85 && cp != 0x2028 && cp != 0x2029) {
-        i += len;
-        continue;
-      }
-      flush();
-      if (len == 0) {
-        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
-        i += 1;
-      } else {
-        out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
-        i += len;
-      }
-      run = i;
-      continue;
-    }
-    flush();
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-    run = ++i;
-  }
-  flush();
-  out += '"';
+void AppendJsonString(std::string& out, std::string_view text) {
+  std::vector<std::uint8_t> buf;
+  Cursor c(buf, 0);
+  c.Ensure(Cursor::TextBound(text));
+  c.Text(text);
+  out.append(reinterpret_cast<const char*>(buf.data()), c.Offset());
 }
 
-void AppendJsonFloat(std::string& out, float v) {
-  if (std::isnan(v)) {
-    out += "\"NaN\"";
-    return;
-  }
-  if (std::isinf(v)) {
-    out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    return;
-  }
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
-  bool marked = false;
-  for (char* p = buf; p != r.ptr; ++p) {
-    if (*p == 'e') *p = 'E';
-    if (*p == 'E' || *p == '.') marked = true;
-  }
-  out.append(buf, r.ptr);
-  if (!marked) out += ".0";  // keep it a float in the text: 3 -> 3.0
+void AppendJsonFloat(std::string& out, float value) {
+  std::vector<std::uint8_t> buf;
+  Cursor c(buf, 0);
+  c.Ensure(Cursor::kMaxFloat);
+  c.Float(value);
+  out.append(reinterpret_cast<const char*>(buf.data()), c.Offset());
+}
+
+std::size_t WriteSaveBody(std::vector<std::uint8_t>& buf, std::size_t at,
+                          const XPlayerPrefsSaveModel& m) {
+  Cursor c(buf, at);
+  constexpr std::size_t F = Cursor::kMaxFloat;
+  WritePool(
+      c, "{\"strPool\":{", m.strPool, [](const UString& r) { return Cursor::TextBound(r.Value); },
+      [&](const UString& r) {
+        c.Lit(",\"Value\":");
+        c.Text(r.Value);
+      });
+  WritePool(
+      c, ",\"floatPool\":{", m.floatPool, [](const UFloat&) { return F; },
+      [&](const UFloat& r) {
+        c.Lit(",\"Value\":");
+        c.Float(r.Value);
+      });
+  WritePool(
+      c, ",\"intPool\":{", m.intPool, [](const UInteger&) { return std::size_t(12); },
+      [&](const UInteger& r) {
+        c.Lit(",\"Value\":");
+        c.Int(r.Value);
+      });
+  WritePool(
+      c, ",\"boolPool\":{", m.boolPool, [](const UBoolean&) { return std::size_t(0); },
+      [&](const UBoolean& r) {
+        if (r.Value)
+          c.Lit(",\"Value\":true");
+        else
+          c.Lit(",\"Value\":false");
+      });
+  WritePool(
+      c, ",\"vector2Pool\":{", m.vector2Pool, [](const UVector2&) { return 2 * F; },
+      [&](const UVector2& r) {
+        c.Lit(",\"ValueX\":");
+        c.Float(r.ValueX);
+        c.Lit(",\"ValueY\":");
+        c.Float(r.ValueY);
+      });
+  WritePool(
+      c, ",\"vector3Pool\":{", m.vector3Pool, [](const UVector3&) { return 3 * F; },
+      [&](const UVector3& r) {
+        c.Lit(",\"ValueX\":");
+        c.Float(r.ValueX);
+        c.Lit(",\"ValueY\":");
+        c.Float(r.ValueY);
+        c.Lit(",\"ValueZ\":");
+        c.Float(r.ValueZ);
+      });
+  c.Ensure(32);
+  if (m.IsLoaded())
+    c.Lit(",\"IsLoaded\":true}");
+  else
+    c.Lit(",\"IsLoaded\":false}");
+  return c.Offset();
 }
 
 void AppendSaveBody(std::string& out, const XPlayerPrefsSaveModel& m) {
-  out += '{';
-  AppendPool(out, "strPool", m.strPool, [&](const UString& r) {
-    out += ",\"Value\":";
-    AppendJsonString(out, r.Value);
-  });
-  out += ',';
-  AppendPool(out, "floatPool", m.floatPool, [&](const UFloat& r) {
-    out += ",\"Value\":";
-    AppendJsonFloat(out, r.Value);
-  });
-  out += ',';
-  AppendPool(out, "intPool", m.intPool, [&](const UInteger& r) {
-    out += ",\"Value\":";
-    AppendInt(out, r.Value);
-  });
-  out += ',';
-  AppendPool(out, "boolPool", m.boolPool,
-             [&](const UBoolean& r) { out += r.Value ? ",\"Value\":true" : ",\"Value\":false"; });
-  out += ',';
-  AppendPool(out, "vector2Pool", m.vector2Pool, [&](const UVector2& r) {
-    out += ",\"ValueX\":";
-    AppendJsonFloat(out, r.ValueX);
-    out += ",\"ValueY\":";
-    AppendJsonFloat(out, r.ValueY);
-  });
-  out += ',';
-  AppendPool(out, "vector3Pool", m.vector3Pool, [&](const UVector3& r) {
-    out += ",\"ValueX\":";
-    AppendJsonFloat(out, r.ValueX);
-    out += ",\"ValueY\":";
-    AppendJsonFloat(out, r.ValueY);
-    out += ",\"ValueZ\":";
-    AppendJsonFloat(out, r.ValueZ);
-  });
-  out += m.IsLoaded() ? ",\"IsLoaded\":true}" : ",\"IsLoaded\":false}";
+  std::vector<std::uint8_t> buf;
+  std::size_t end = WriteSaveBody(buf, 0, m);
+  out.append(reinterpret_cast<const char*>(buf.data()), end);
 }
 
 void ReadSaveBody(std::string_view json, XPlayerPrefsSaveModel& into) {

@@ -1,8 +1,11 @@
 // save_body.h: the save file's JSON body, written straight from the model's maps and read back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -13,6 +16,10 @@ class XPlayerPrefsSaveModel;
 // ill-formed UTF-8 becomes U+FFFD); floats use the shortest text that reads back to the same
 // 32-bit value, and non-finite floats are written as the strings "NaN", "Infinity", "-Infinity".
 void AppendSaveBody(std::string& out, const XPlayerPrefsSaveModel& model);
+// The same into buf from offset `at` (the buffer grows as needed and is not shrunk, so that a
+// buffer kept from save to save is not allocated again); returns the offset after the body.
+std::size_t WriteSaveBody(std::vector<std::uint8_t>& buf, std::size_t at,
+                          const XPlayerPrefsSaveModel& model);
 
 // Reads a body into the six pools of `into` (which the caller has just made empty), matching
 // member names without regard to case and ignoring members it does not know. Throws

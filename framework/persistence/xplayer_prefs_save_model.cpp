@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/log.h"
@@ -163,18 +164,22 @@ void XPlayerPrefsSaveModel::Save(const std::string& path, const std::string& fil
   inFSWrite = true;
   bool written = false;
   try {
-    std::string body = SerializeBody();
-    std::uint32_t crc = CRC32::GetCrc32(body);
+    // The body is written straight into the file buffer after its header; the buffer is kept
+    // from save to save.
+    std::size_t end = WriteSaveBody(chunkdata, kHeaderSize, *this);
+    std::uint32_t crc = CRC32::Update(0, chunkdata.data() + kHeaderSize, end - kHeaderSize);
     if (lastCrcWritten && static_cast<std::int32_t>(crc) == lastCrc) {
+      chunkdata.resize(end);  // the same bytes as the last file
       inFSWrite = false;
       if (onComplete) onComplete();
       return;
     }
-    chunkdata.resize(kHeaderSize + body.size());
+    if (end - kHeaderSize > std::size_t(std::numeric_limits<std::int32_t>::max()))
+      throw std::runtime_error("save data of " + std::to_string(end) + " bytes is too large");
+    chunkdata.resize(end);
     std::memcpy(chunkdata.data(), "SAVEDATA", 8);
     PutLE32(chunkdata.data() + 8, crc);
-    PutLE32(chunkdata.data() + 12, static_cast<std::uint32_t>(body.size()));
-    std::memcpy(chunkdata.data() + kHeaderSize, body.data(), body.size());
+    PutLE32(chunkdata.data() + 12, static_cast<std::uint32_t>(end - kHeaderSize));
 
     savefile::EnsureDirectory(savePath);
     // The backup goes first and is on disk before the file is touched: whatever happens to the

@@ -1,0 +1,228 @@
+// persistence_bench.cpp: XPlayerPrefs saves against the I/O floor, load time, and CRC-32 speed
+// against zlib.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/json.h"
+#include "engine/prefs.h"
+#include "framework/persistence/base64.h"
+#include "framework/persistence/crc32.h"
+#include "framework/persistence/save_body.h"
+#include "framework/persistence/xplayer_prefs.h"
+#include "tests/persistence/zlib_reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvane::XPlayerPrefs;
+
+// A data directory on the same disk as the build (not /tmp, which may be memory).
+const std::string& DataDir() {
+  static const std::string dir = [] {
+    fs::path d = fs::current_path() / "bench-persistence-data";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d.string();
+  }();
+  return dir;
+}
+
+// A fresh store of n entries of mixed kinds, saved once.
+void FreshStore(int n) {
+  engine::Application::Config cfg;
+  cfg.dataDir = DataDir();
+  engine::Application::Configure(cfg);
+  for (auto& e : fs::directory_iterator(DataDir())) fs::remove_all(e.path());
+  engine::PlayerPrefs::Open(DataDir());
+  XPlayerPrefs::Reset();
+  for (int i = 0; i < n; ++i) {
+    std::string k = "player_key_" + std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        XPlayerPrefs::SetInt(k, i * 37);
+        break;
+      case 1:
+        XPlayerPrefs::SetString(k, "value text " + std::to_string(i));
+        break;
+      case 2:
+        XPlayerPrefs::SetFloat(k, float(i) / 3);
+        break;
+      case 3:
+        XPlayerPrefs::SetVector2(k, {float(i), 0.5f});
+        break;
+    }
+  }
+  XPlayerPrefs::Save();
+}
+
+void BM_Save(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  int v = 0;
+  for (auto _ : state) {
+    XPlayerPrefs::SetInt("player_key_0", ++v);  // one change per save
+    XPlayerPrefs::Save();
+  }
+  state.counters["file_bytes"] = double(XPlayerPrefs::Model()->ChunkData().size());
+}
+BENCHMARK(BM_Save)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void WriteAllOrDie(int fd, const std::string& s) {
+  const char* p = s.data();
+  std::size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) std::abort();
+    p += n;
+    left -= std::size_t(n);
+  }
+}
+
+// The floor: the same bytes to the same two places with the same calls (the preference file by
+// temporary file, sync, rename and directory sync; the save file truncated, written and synced).
+struct Floor {
+  std::string prefs, file, prefsPath, tmp, savePath;
+  Floor() {
+    const auto& chunk = XPlayerPrefs::Model()->ChunkData();
+    file.assign(chunk.begin(), chunk.end());
+    engine::Json j = engine::Json::object();
+    for (auto& [k, val] : engine::PlayerPrefs::All()) j[k] = val;
+    prefs = j.dump();
+    prefsPath = DataDir() + "/prefs.json";
+    tmp = prefsPath + ".tmp";
+    savePath = XPlayerPrefs::GetSavePath();
+  }
+  void Write() const {
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    WriteAllOrDie(fd, prefs);
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(tmp.c_str(), prefsPath.c_str());
+    int dfd = ::open(DataDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dfd);
+    ::close(dfd);
+    fd = ::open(savePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (::ftruncate(fd, 0) != 0) std::abort();
+    WriteAllOrDie(fd, file);
+    ::fsync(fd);
+    ::close(fd);
+  }
+};
+
+void BM_IoFloor(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  Floor floor;
+  for (auto _ : state) floor.Write();
+}
+BENCHMARK(BM_IoFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Save and floor in alternation, so that both see the same disk; the counters are the medians of
+// each and their ratio (sync latency on a shared disk drifts too much for separate runs).
+void BM_SaveOverFloor(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  Floor floor;
+  std::vector<double> save, io;
+  int v = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    XPlayerPrefs::SetInt("player_key_0", ++v);
+    XPlayerPrefs::Save();
+    auto t1 = Clock::now();
+    floor.Write();
+    auto t2 = Clock::now();
+    save.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    io.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  auto median = [](std::vector<double>& x) {
+    std::nth_element(x.begin(), x.begin() + long(x.size() / 2), x.end());
+    return x[x.size() / 2];
+  };
+  double s = median(save), f = median(io);
+  state.counters["save_us"] = s;
+  state.counters["floor_us"] = f;
+  state.counters["ratio"] = s / f;
+}
+BENCHMARK(BM_SaveOverFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The share of a save spent in the engine's preference file: its JSON text with the backup.
+void BM_PrefsJsonText(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  for (auto _ : state) {
+    engine::Json j = engine::Json::object();
+    for (auto& [k, val] : engine::PlayerPrefs::All()) j[k] = val;
+    std::string text = j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_PrefsJsonText)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The CPU part of a save, as Save does it: the body into the kept file buffer, its checksum, the
+// header, and the Base64 of the file bytes.
+void BM_SaveCpu(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  auto* m = XPlayerPrefs::Model();
+  std::vector<std::uint8_t> chunk;
+  for (auto _ : state) {
+    std::size_t end = corvane::WriteSaveBody(chunk, 16, *m);
+    std::uint32_t crc = corvane::CRC32::Update(0, chunk.data() + 16, end - 16);
+    chunk.resize(end);
+    std::memcpy(chunk.data(), "SAVEDATA", 8);
+    std::memcpy(chunk.data() + 8, &crc, 4);
+    std::uint32_t n = std::uint32_t(end - 16);
+    std::memcpy(chunk.data() + 12, &n, 4);
+    std::string b64 = corvane::EncodeBase64(chunk);
+    benchmark::DoNotOptimize(b64.data());
+  }
+}
+BENCHMARK(BM_SaveCpu)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Init of a new process: read, verify and parse the file.
+void BM_InitLoad(benchmark::State& state) {
+  FreshStore(int(state.range(0)));
+  for (auto _ : state) {
+    XPlayerPrefs::Reset();
+    XPlayerPrefs::Init();
+    benchmark::DoNotOptimize(XPlayerPrefs::Model());
+  }
+  if (XPlayerPrefs::Model()->intPool.size() != std::size_t(state.range(0) + 3) / 4) std::abort();
+}
+BENCHMARK(BM_InitLoad)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+std::vector<std::uint8_t> Buffer(std::size_t n) {
+  std::vector<std::uint8_t> b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 131 + 7);
+  return b;
+}
+
+void BM_Crc32(benchmark::State& state) {
+  auto buf = Buffer(std::size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(corvane::CRC32::GetCrc32(std::span(buf)));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Crc32)->Arg(4 << 10)->Arg(1 << 20);
+
+void BM_Crc32Zlib(benchmark::State& state) {
+  auto buf = Buffer(std::size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(persisttest::ZlibCrc32(buf.data(), buf.size()));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20);
+
+void BM_Crc32TablePerByte(benchmark::State& state) {
+  auto buf = Buffer(std::size_t(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(~corvane::crc32_detail::UpdateBytewise(~0u, buf.data(), buf.size()));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Crc32TablePerByte)->Arg(4 << 10)->Arg(1 << 20);
+
+}  // namespace
