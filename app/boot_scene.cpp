@@ -1,4 +1,5 @@
 // boot_scene.cpp: the first scene: the objects that live for the whole app run, then the title.
+#include "app/bootstrap_objects.h"
 #include "app/scene_builders.h"
 #include "app/ui_kit.h"
 #include "engine/audio.h"
@@ -42,7 +43,8 @@ void MakePersistentObjects() {
 
   engine::CreateObject("AdMobManager")->AddComponent<game::AdMobManager>();
 
-  // The framework bootstrap (VeltoRec) joins here: one more surviving object of this scene.
+  // The framework bootstrap: one more surviving object of this scene.
+  AddBootstrapObjects();
 
   if (g_debugOverlay) {
     auto* overlay = engine::CreateObject("DebugOverlay");
