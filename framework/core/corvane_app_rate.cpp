@@ -80,7 +80,7 @@ void CorvaneAppRate::ShowRateDialog() {
   auto* title = AddText(card, "Title", "喜欢这款游戏吗？", 36, kInk);
   title->bold = true;
   title->gameObject()->rect.Place({0.5f, 1}, {0, -56}, {480, 60});
-  AddText(card, "Message", "给我们打个分吧，您的支持是我们更新的动力！", 26, kInk)
+  AddText(card, "Message", "您的评分是我们更新的动力！", 26, kInk)
       ->gameObject()
       ->rect.Place({0.5f, 0.5f}, {0, 20}, {480, 120});
 

@@ -32,6 +32,10 @@ std::string_view StripBom(std::string_view text) {
   return text;
 }
 
+void ThrowNumber(const OJson& j, const char* why) {
+  throw nlohmann::json::type_error::create(302, std::string(why) + ": " + j.dump(), &j);
+}
+
 OJson FloatValue(float f) {
   // The shortest text that reads back as this float, taken as the double it spells, so the
   // writer prints that same short text.

@@ -27,8 +27,11 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +141,44 @@ K KeyFromText(const std::string& s) {
   }
 }
 
+[[noreturn]] void ThrowNumber(const OJson& j, const char* why);
+
+// Numbers are range-checked: a value the field cannot hold is an error, never a wrapped or
+// undefined conversion. Integer fields take integral values only (2.0 is fine, 2.5 is not).
+template <class T>
+void ReadNumber(const OJson& j, T& v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) ThrowNumber(j, "expected a number");
+    const double d = j.get<double>();
+    if (d > static_cast<double>(std::numeric_limits<T>::max()))
+      v = std::numeric_limits<T>::infinity();
+    else if (d < -static_cast<double>(std::numeric_limits<T>::max()))
+      v = -std::numeric_limits<T>::infinity();
+    else
+      v = static_cast<T>(d);
+  } else {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      if (!std::in_range<T>(u)) ThrowNumber(j, "number out of range");
+      v = static_cast<T>(u);
+    } else if (j.is_number_integer()) {
+      const auto i = j.get<std::int64_t>();
+      if (!std::in_range<T>(i)) ThrowNumber(j, "number out of range");
+      v = static_cast<T>(i);
+    } else if (j.is_number_float()) {
+      const double d = j.get<double>();
+      // Bounds as doubles: 2^63 and 2^64 are exact, so the test is exact too.
+      const double lo = static_cast<double>(std::numeric_limits<T>::min());
+      const double hi = static_cast<double>(std::numeric_limits<T>::max());
+      if (!(d >= lo && d <= hi) || d != std::trunc(d)) ThrowNumber(j, "not an integral number");
+      if (d == hi && hi >= 9.2e18) ThrowNumber(j, "number out of range");  // 2^63 / 2^64
+      v = static_cast<T>(d);
+    } else {
+      ThrowNumber(j, "expected a number");
+    }
+  }
+}
+
 template <class T>
 OJson Write(const T& v) {
   if constexpr (CustomWrite<T>) {
@@ -178,7 +219,10 @@ void Read(const OJson& j, T& v) {
     if (!j.is_object())
       throw nlohmann::json::type_error::create(
           302, "expected an object, got " + std::string(j.type_name()), &j);
-    for (const auto& [name, value] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      // Plain references: clang 14 cannot capture structured bindings.
+      const std::string& name = it.key();
+      const OJson& value = it.value();
       bool done = false;
       T::CorvaneJsonVisit(v, [&](const char* field, auto& slot) {
         if (!done && name == field) {
@@ -215,7 +259,13 @@ void Read(const OJson& j, T& v) {
     else
       v = j.get<std::string>();
   } else if constexpr (std::is_enum_v<T>) {
-    v = static_cast<T>(j.get<std::underlying_type_t<T>>());
+    std::underlying_type_t<T> raw{};
+    Read(j, raw);
+    v = static_cast<T>(raw);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    v = j.get<bool>();
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    ReadNumber(j, v);
   } else if constexpr (MapLike<T>) {
     if (j.is_null()) {
       v.clear();

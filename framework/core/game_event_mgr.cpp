@@ -27,35 +27,21 @@ GameEventMgr::GameEventMgr() {
   mAllListenerMap.reserve(kInitialCapacity);
 }
 
-std::int32_t GameEventMgr::CombinedKey(std::int64_t key, LayerEnum layer) {
-  // Unsigned arithmetic: an odd layer value wraps instead of overflowing.
-  std::uint32_t k = static_cast<std::uint32_t>(static_cast<std::int64_t>(layer)) *
-                        static_cast<std::uint32_t>(TEventLayer::maxEventCount) +
-                    static_cast<std::uint32_t>(key);
-  return static_cast<std::int32_t>(k);
-}
-
 GameEventMgr::Result GameEventMgr::SubscribeRaw(std::int64_t key, const OnEvent& fun,
                                                 LayerEnum layer) {
   if (key > TEventLayer::maxEventCount) return Result::OutOfRange;
   auto& wrap = mAllListenerMap[CombinedKey(key, layer)];
-  if (!wrap) wrap = std::make_shared<ListenerWrap>();
+  if (!wrap) wrap = std::make_unique<ListenerWrap>();
   return wrap->Add(fun) ? Result::Ok : Result::Duplicate;
 }
 
 void GameEventMgr::UnsubscribeRaw(std::int64_t key, const OnEvent& fun, LayerEnum layer) {
   auto it = mAllListenerMap.find(CombinedKey(key, layer));
-  if (it != mAllListenerMap.end()) it->second->Remove(fun);
-}
-
-GameEventMgr::Result GameEventMgr::SendRaw(std::int64_t key, LayerEnum layer, EventParams param) {
-  if (key > TEventLayer::maxEventCount) return Result::OutOfRange;
-  std::int32_t combined = CombinedKey(key, layer);
-  auto it = mAllListenerMap.find(combined);
-  if (it == mAllListenerMap.end()) return Result::Unknown;
-  // Held for the walk: a handler may clean the map up and drop the list it is called from.
-  std::shared_ptr<ListenerWrap> wrap = it->second;
-  return wrap->Fire(combined, param) ? Result::Ok : Result::Unknown;
+  if (it == mAllListenerMap.end()) return;
+  if (it->second->Remove(fun, sending_)) {
+    marked_.push_back(it->second.get());
+    unsettled_ = true;
+  }
 }
 
 void GameEventMgr::CleanUp(LayerEnum layer) {
@@ -64,13 +50,35 @@ void GameEventMgr::CleanUp(LayerEnum layer) {
   std::vector<std::int32_t> doomed;
   for (const auto& [k, wrap] : mAllListenerMap)
     if (k >= low && k <= high) doomed.push_back(k);
-  for (std::int32_t k : doomed) mAllListenerMap.erase(k);
+  for (std::int32_t k : doomed) {
+    auto it = mAllListenerMap.find(k);
+    Drop(std::move(it->second));
+    mAllListenerMap.erase(it);
+  }
 }
 
 void GameEventMgr::CleanUpAll() {
-  std::unordered_map<std::int32_t, std::shared_ptr<ListenerWrap>> fresh;
+  std::unordered_map<std::int32_t, std::unique_ptr<ListenerWrap>> fresh;
   fresh.reserve(kInitialCapacity);
   mAllListenerMap.swap(fresh);
+  for (auto& [k, wrap] : fresh) Drop(std::move(wrap));
+}
+
+void GameEventMgr::Drop(std::unique_ptr<ListenerWrap> wrap) {
+  if (wrap.get() == cachedWrap_) cachedWrap_ = nullptr;
+  // A handler of this very list may be running: keep it until the send is over.
+  if (sending_) {
+    dropped_.push_back(std::move(wrap));
+    unsettled_ = true;
+  }
+}
+
+void GameEventMgr::Settle() {
+  // Lists in marked_ are alive: a list dropped during the send waits in dropped_ until here.
+  for (ListenerWrap* w : marked_) w->Sweep();
+  marked_.clear();
+  dropped_.clear();
+  unsettled_ = false;
 }
 
 void GameEventMgr::WarnOutOfRange(const std::string& keyText) {
@@ -84,8 +92,7 @@ void GameEventMgr::WarnDuplicate(const std::string& keyText) {
 // --- ListenerWrap
 
 GameEventMgr::ListenerWrap::~ListenerWrap() {
-  if (!mEventList) return;
-  for (Node* n = mEventList->first; n;) {
+  for (Node* n = first_; n;) {
     Node* next = n->next;
     delete n;
     n = next;
@@ -93,61 +100,43 @@ GameEventMgr::ListenerWrap::~ListenerWrap() {
 }
 
 bool GameEventMgr::ListenerWrap::Add(const OnEvent& listener) {
-  if (!mEventList) mEventList = std::make_unique<List>();
-  for (Node* n = mEventList->first; n; n = n->next)
+  created_ = true;
+  for (Node* n = first_; n; n = n->next)
     if (!n->removed && n->handler == listener) return false;
-  Node* node = new Node{listener, mEventList->last, nullptr, false};
-  if (mEventList->last)
-    mEventList->last->next = node;
+  Node* node = new Node{listener, last_, nullptr, false};
+  if (last_)
+    last_->next = node;
   else
-    mEventList->first = node;
-  mEventList->last = node;
+    first_ = node;
+  last_ = node;
   return true;
 }
 
-void GameEventMgr::ListenerWrap::Remove(const OnEvent& listener) {
-  if (!mEventList) return;
-  for (Node* n = mEventList->first; n; n = n->next) {
+bool GameEventMgr::ListenerWrap::Remove(const OnEvent& listener, bool deferred) {
+  for (Node* n = first_; n; n = n->next) {
     if (n->removed || !(n->handler == listener)) continue;
-    if (firing_ > 0) {
-      n->removed = true;
-      ++removedPending_;
-    } else {
+    if (!deferred) {
       Unlink(n);
+      return false;
     }
-    return;
+    n->removed = true;
+    return true;
   }
-}
-
-bool GameEventMgr::ListenerWrap::Fire(std::int32_t key, EventParams param) {
-  if (!mEventList) return false;
-  struct Guard {
-    ListenerWrap& w;
-    explicit Guard(ListenerWrap& wrap) : w(wrap) { ++w.firing_; }
-    ~Guard() {
-      if (--w.firing_ == 0 && w.removedPending_ > 0) w.Sweep();
-    }
-  } guard(*this);
-  // Removed nodes stay linked until the walk ends, so following `next` after a call reaches
-  // the handler after this one whether it removed itself or not, and appended handlers too.
-  for (Node* n = mEventList->first; n; n = n->next)
-    if (!n->removed) n->handler(key, param);
-  return true;
+  return false;
 }
 
 void GameEventMgr::ListenerWrap::Unlink(Node* n) {
-  (n->prev ? n->prev->next : mEventList->first) = n->next;
-  (n->next ? n->next->prev : mEventList->last) = n->prev;
+  (n->prev ? n->prev->next : first_) = n->next;
+  (n->next ? n->next->prev : last_) = n->prev;
   delete n;
 }
 
 void GameEventMgr::ListenerWrap::Sweep() {
-  for (Node* n = mEventList->first; n;) {
+  for (Node* n = first_; n;) {
     Node* next = n->next;
     if (n->removed) Unlink(n);
     n = next;
   }
-  removedPending_ = 0;
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/core/event_types.h"
 #include "framework/core/on_event.h"
@@ -84,10 +85,17 @@ class GameEventMgr : public Singleton<GameEventMgr> {
   // False for a key above maxEventCount (with a warning) or one never subscribed.
   template <EventKey K, class... P>
   bool Send(K key, LayerEnum layer = TEventLayer::GAMEPLAY_EVT, P&&... param) {
+    const std::int64_t k = detail::KeyValue(key);
+    if (k > TEventLayer::maxEventCount) {
+      WarnOutOfRange(detail::KeyText(key));
+      return false;
+    }
+    const std::int32_t combined = CombinedKey(k, layer);
+    ListenerWrap* wrap = Find(combined);
+    if (!wrap) return false;
     std::array<std::any, sizeof...(P)> args{std::any(std::forward<P>(param))...};
-    Result r = SendRaw(detail::KeyValue(key), layer, EventParams(args.data(), args.size()));
-    if (r == Result::OutOfRange) WarnOutOfRange(detail::KeyText(key));
-    return r == Result::Ok;
+    SendScope scope(*this);
+    return wrap->Fire(combined, EventParams(args.data(), args.size()));
   }
 
   // Removes every handler list of `layer` (keys L*65536 to L*65536+65536, both ends).
@@ -97,7 +105,12 @@ class GameEventMgr : public Singleton<GameEventMgr> {
   void InitModule() {}
 
   // Layer * 65536 + key, wrapped to 32 bits.
-  static std::int32_t CombinedKey(std::int64_t key, LayerEnum layer);
+  static constexpr std::int32_t CombinedKey(std::int64_t key, LayerEnum layer) {
+    // Unsigned arithmetic: an odd layer value wraps instead of overflowing.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(layer)) *
+                                         static_cast<std::uint32_t>(TEventLayer::maxEventCount) +
+                                     static_cast<std::uint32_t>(key));
+  }
 
  private:
   friend class SingletonCreator;
@@ -106,19 +119,27 @@ class GameEventMgr : public Singleton<GameEventMgr> {
   enum class Result { Ok, OutOfRange, Duplicate, Unknown };
   Result SubscribeRaw(std::int64_t key, const OnEvent& fun, LayerEnum layer);
   void UnsubscribeRaw(std::int64_t key, const OnEvent& fun, LayerEnum layer);
-  Result SendRaw(std::int64_t key, LayerEnum layer, EventParams param);
   static void WarnOutOfRange(const std::string& keyText);
   static void WarnDuplicate(const std::string& keyText);
 
-  // The handlers of one combined key, in subscription order. Removal during a send only marks
-  // the node; nodes are unlinked once no send of this key is running, so the walk never
-  // touches freed memory.
+  // The handlers of one combined key, in subscription order. While any send runs, removal
+  // only marks the node; marked nodes are unlinked when the outermost send ends, so a walk
+  // never touches freed memory.
   class ListenerWrap {
    public:
     ~ListenerWrap();
     bool Add(const OnEvent& listener);
-    void Remove(const OnEvent& listener);
-    bool Fire(std::int32_t key, EventParams param);
+    // True when the node was only marked (deferred) and needs a later Sweep.
+    bool Remove(const OnEvent& listener, bool deferred);
+    bool Fire(std::int32_t key, EventParams param) {
+      if (!created_) return false;
+      // Marked nodes stay linked, so following `next` after a call reaches the handler after
+      // this one whether it removed itself or not, and handlers appended meanwhile too.
+      for (Node* n = first_; n; n = n->next)
+        if (!n->removed) n->handler(key, param);
+      return true;
+    }
+    void Sweep();
 
    private:
     struct Node {
@@ -127,18 +148,46 @@ class GameEventMgr : public Singleton<GameEventMgr> {
       Node* next = nullptr;
       bool removed = false;
     };
-    struct List {
-      Node* first = nullptr;
-      Node* last = nullptr;
-    };
     void Unlink(Node* n);
-    void Sweep();
-    std::unique_ptr<List> mEventList;  // made on the first Add
-    int firing_ = 0;
-    int removedPending_ = 0;
+    // The list (mEventList) lives inline: `created_` stands for its having been made by the
+    // first Add, which Fire's answer depends on.
+    bool created_ = false;
+    Node* first_ = nullptr;
+    Node* last_ = nullptr;
   };
 
-  std::unordered_map<std::int32_t, std::shared_ptr<ListenerWrap>> mAllListenerMap;
+  // Marks the outermost send. It stores a constant and tests a flag instead of counting, so
+  // back-to-back sends carry no memory dependency from one to the next.
+  struct SendScope {
+    GameEventMgr& m;
+    const bool outer;
+    explicit SendScope(GameEventMgr& mgr) : m(mgr), outer(!mgr.sending_) { m.sending_ = true; }
+    ~SendScope() {
+      if (!outer) return;
+      m.sending_ = false;
+      if (m.unsettled_) m.Settle();
+    }
+  };
+  ListenerWrap* Find(std::int32_t combined) {
+    // Sends repeat keys; one remembered entry saves the hash lookup.
+    if (cachedWrap_ && cachedKey_ == combined) return cachedWrap_;
+    auto it = mAllListenerMap.find(combined);
+    if (it == mAllListenerMap.end()) return nullptr;
+    cachedKey_ = combined;
+    cachedWrap_ = it->second.get();
+    return cachedWrap_;
+  }
+  // Sweeps lists with marked nodes and frees lists dropped during the send.
+  void Settle();
+  void Drop(std::unique_ptr<ListenerWrap> wrap);
+
+  std::unordered_map<std::int32_t, std::unique_ptr<ListenerWrap>> mAllListenerMap;
+  std::vector<std::unique_ptr<ListenerWrap>> dropped_;
+  std::vector<ListenerWrap*> marked_;
+  bool sending_ = false;
+  bool unsettled_ = false;
+  std::int32_t cachedKey_ = 0;
+  ListenerWrap* cachedWrap_ = nullptr;
 };
 
 }  // namespace corvane

@@ -16,6 +16,8 @@ using EventParams = std::span<const std::any>;
 
 // A handler for the bus. Equal handlers call the same operation on the same owner:
 //   OnEvent(this, &CVAppState::OnGameIsFocused)        a member function of an object
+//   OnEvent::Bind<&CVAppState::OnGameIsFocused>(this)  the same, equal to it, and called
+//                                                      directly (the method can be inlined)
 //   OnEvent(&FreeHandler)                               a free or static function
 //   OnEvent(this, kMyId, [this](int, EventParams) {…})  any callable under an explicit id
 // Only the third form allocates (once, when it is made).
@@ -30,6 +32,13 @@ class OnEvent {
       : owner_(owner), tag_(&kTag<T>), invoke_(&InvokeMember<T>) {
     static_assert(sizeof(method) <= sizeof(method_), "member pointer does not fit");
     std::memcpy(method_, &method, sizeof(method));
+  }
+
+  template <auto Method, class T>
+  static OnEvent Bind(T* owner) {
+    OnEvent e(owner, static_cast<void (T::*)(std::int32_t, EventParams)>(Method));
+    e.invoke_ = &InvokeBound<T, Method>;
+    return e;
   }
 
   OnEvent(Fn fn) : tag_(&kFreeTag), invoke_(&InvokeFree) {  // NOLINT: implicit like a function
@@ -61,6 +70,10 @@ class OnEvent {
     void (T::*method)(std::int32_t, EventParams);
     std::memcpy(&method, self.method_, sizeof(method));
     (static_cast<T*>(const_cast<void*>(self.owner_))->*method)(key, param);
+  }
+  template <class T, auto Method>
+  static void InvokeBound(const OnEvent& self, std::int32_t key, EventParams param) {
+    (static_cast<T*>(const_cast<void*>(self.owner_))->*Method)(key, param);
   }
   static void InvokeFree(const OnEvent& self, std::int32_t key, EventParams param) {
     Fn fn;

@@ -94,6 +94,7 @@ TEST(OnEventTest, EqualityByOwnerAndOperation) {
     bool equal;
   } rows[] = {
       {OnEvent(&r, &Recorder::Handle), OnEvent(&r, &Recorder::Handle), true},
+      {OnEvent(&r, &Recorder::Handle), OnEvent::Bind<&Recorder::Handle>(&r), true},
       {OnEvent(&r, &Recorder::Handle), OnEvent(&r, &Recorder::Other), false},
       {OnEvent(&r, &Recorder::Handle), OnEvent(&s, &Recorder::Handle), false},
       {OnEvent(&FreeHandler), OnEvent(&FreeHandler), true},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <vector>
@@ -92,6 +93,42 @@ TEST(FrameworkJson, NullAndEmptyGiveNothingMalformedThrows) {
   // Members of the wrong kind.
   for (const char* bad : {R"({"rate":"x"})", R"({"items":{}})", R"([1])", R"({"pool":[]})"})
     EXPECT_THROW(FrameworkUtils::JsonDeserialize<Record>(bad), corvane::JsonError) << bad;
+}
+
+struct Numbers {
+  std::int8_t small = 0;
+  std::uint32_t count = 0;
+  std::int64_t big = 0;
+  float ratio = 0;
+  CORVANE_JSON(Numbers, small, count, big, ratio)
+};
+
+TEST(FrameworkJson, NumbersOutsideTheirFieldAreErrorsNotWrapped) {
+  struct Row {
+    const char* json;
+    bool ok;
+  } rows[] = {
+      {R"({"small":-128,"count":4294967295,"big":-9223372036854775808})", true},
+      {R"({"small":2.0,"big":9007199254740992.0})", true},
+      {R"({"small":128})", false},
+      {R"({"count":-1})", false},
+      {R"({"count":4294967296})", false},
+      {R"({"big":9223372036854775808})", false},
+      {R"({"big":9.223372036854775807e18})", false},  // rounds to 2^63
+      {R"({"small":1e300})", false},
+      {R"({"small":2.5})", false},
+      {R"({"small":"3"})", false},
+      {R"({"small":true})", false},
+  };
+  for (const auto& row : rows) {
+    if (row.ok)
+      EXPECT_NO_THROW(FrameworkUtils::JsonDeserialize<Numbers>(row.json)) << row.json;
+    else
+      EXPECT_THROW(FrameworkUtils::JsonDeserialize<Numbers>(row.json), corvane::JsonError)
+          << row.json;
+  }
+  auto huge = FrameworkUtils::JsonDeserialize<Numbers>(R"({"ratio":1e300})");
+  EXPECT_TRUE(std::isinf(huge->ratio));
 }
 
 // --- random user id
