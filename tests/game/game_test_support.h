@@ -75,11 +75,14 @@ class GameTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ResetGameStatics();
+    // No promotion panel over the screens: the launch counter needs the network.
+    engine::Application::SetOnline(false);
     app::RegisterScenes();
   }
   void TearDown() override {
     EngineTest::TearDown();
     ResetGameStatics();
+    engine::Application::SetOnline(true);
   }
 
   void Boot() {
