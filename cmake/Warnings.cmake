@@ -1,7 +1,7 @@
 # Project-wide compile flags: high warnings, optional sanitizers.
 add_library(deskpick_flags INTERFACE)
 target_compile_options(deskpick_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Wformat=2)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-qual -Wformat=2 $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 target_include_directories(deskpick_flags INTERFACE ${CMAKE_SOURCE_DIR})
 if(DESKPICK_SANITIZE)
   target_compile_options(deskpick_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
