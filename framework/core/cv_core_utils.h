@@ -21,7 +21,8 @@ class CVCoreUtils {
   // Native alert; in the editor a warning "[title]desc" instead. Never fails.
   static void ShowAlertDialog(const std::string& title, const std::string& desc);
   // The system share sheet with "desc url" or "【title】\ndesc url" and the image file.
-  // Throws std::runtime_error when the share cannot be made (always outside Android).
+  // Throws (services::android::JavaException, a std::runtime_error) when the share cannot be
+  // made: always outside Android, and for a missing image file.
   static void SocialShare(const std::string& title, const std::string& desc, const std::string& url,
                           const std::string& imagePath);
   // The share text as SocialShare builds it.
