@@ -21,14 +21,20 @@ if [ -f fuzz/CMakeLists.txt ]; then
   echo "== Fuzz targets (short runs from the committed corpora)"
   cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 -DDESKPICK_FUZZ=ON -DDESKPICK_TESTS=OFF >/dev/null
-  cmake --build build/fuzz -j"$jobs"
-  for f in $(find build/fuzz/fuzz -maxdepth 2 -type f -name 'fuzz_*' -perm -u+x | sort); do
-    name=$(basename "$f")
-    corpus=$(find fuzz -type d -path "*corpus/${name#fuzz_}" -o -type d -path "*${name#fuzz_}/corpus" | head -n1)
+  targets=$(cmake --build build/fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
+  # shellcheck disable=SC2086
+  cmake --build build/fuzz -j"$jobs" --target $targets
+  for name in $targets; do
+    bin=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)
+    dir=fuzz/$(basename "$(dirname "$bin")")
+    short=${name#fuzz_}
+    corpus=$dir/corpus
+    [ -d "$dir/corpus/$short" ] && corpus=$dir/corpus/$short
     work=$(mktemp -d)
-    [ -n "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "-- $name"
-    "$f" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
+    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    echo "-- $name ($corpus)"
+    "$bin" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      "$work" 2>&1 | tail -n 1
     rm -rf "$work"
   done
 fi

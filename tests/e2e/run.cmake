@@ -19,9 +19,16 @@ if(EXISTS ${dir}/${name}.prefs.json)
   file(COPY_FILE ${dir}/${name}.prefs.json ${WORK}/data/prefs.json)
 endif()
 
+# Runs stay on loopback: the promotion server is a closed local port unless PROMO_BASE is given.
+if(DEFINED PROMO_BASE)
+  set(promo_base --promo-base ${PROMO_BASE})
+else()
+  set(promo_base --promo-base http://127.0.0.1:1)
+endif()
+
 execute_process(
   COMMAND ${EXE} --headless --platform ${PROFILE} --data-dir ${WORK}/data --seed 7
-          --script ${SCRIPT} --log ${WORK}/log.txt
+          --script ${SCRIPT} --log ${WORK}/log.txt ${promo_base}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
