@@ -68,7 +68,7 @@ class Input {
   static void setMultiTouchEnabled(bool on);
 };
 
-struct Camera;
+class Camera;
 
 class Screen {
  public:
@@ -79,7 +79,6 @@ class Screen {
   static Orientation orientation();
 };
 
-struct PendingTap;
 
 // Holds everything one app run (or one test) has: scenes, survivors, routines, time, input.
 class World {
