@@ -542,26 +542,14 @@ class SerializableDictionary : public IUntypedDictionary {
   static void ReadStored(const BasicJson& j, const char* name, T& field) {
     auto it = j.find(name);
     if (it == j.end()) return;
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-      // Read wide and range-checked: a narrowing read would wrap silently.
-      constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-      constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-      const bool fits =
-          (it->is_number_unsigned() && it->template get<std::uint64_t>() <= std::uint64_t{kMax}) ||
-          (it->is_number_integer() && !it->is_number_unsigned() &&
-           it->template get<std::int64_t>() >= kMin && it->template get<std::int64_t>() <= kMax);
-      if (!fits) Corrupt(detail::JoinText({name, " is not a 32-bit integer"}));
-      field = static_cast<std::int32_t>(it->template get<std::int64_t>());
-    } else {
-      try {
-        it->get_to(field);
-      } catch (const std::exception& e) {
-        Corrupt(detail::JoinText({name, ": ", e.what()}));
-      }
+    try {
+      detail::ReadCell(*it, field);
+    } catch (const std::exception& e) {
+      Corrupt(detail::JoinText({name, ": ", e.what()}));
     }
   }
-  // Restored slots must be sound and every stored hash must be this map's hash of its key, or
-  // lookups would miss keys that are there.
+  // Restored slots must be sound, every stored hash must be this map's hash of its key (or
+  // lookups would miss keys that are there) and no key may be held twice.
   void CheckRestored(const SerializableDictionary& s) const {
     const detail::StoredSlots slots{s.buckets, s.entriesHashCode, s.entriesNext,
                                     s.entriesKey.size(), s.entriesValue.size()};
@@ -577,6 +565,13 @@ class SerializableDictionary : public IUntypedDictionary {
         if (HashOf(cmp, s.entriesKey[i]) != s.entriesHashCode[i]) {
           Corrupt(detail::JoinText(
               {"entriesHashCode[", std::to_string(i), "] is not the hash of its key"}));
+        }
+      }
+      // A key held twice would survive its own removal.
+      for (std::int32_t i = 0; i < s.count; ++i) {
+        if (s.entriesHashCode[i] >= 0 && s.FindEntryWith(cmp, s.entriesKey[i]) != i) {
+          Corrupt(detail::JoinText(
+              {"entriesKey[", std::to_string(i), "] is held by another slot too"}));
         }
       }
     });

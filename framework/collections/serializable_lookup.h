@@ -363,21 +363,10 @@ class SerializableLookup {
   static void ReadStored(const BasicJson& j, const char* name, T& field) {
     auto it = j.find(name);
     if (it == j.end()) return;
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-      constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-      const bool fits =
-          (it->is_number_unsigned() && it->template get<std::uint64_t>() <= std::uint64_t{kMax}) ||
-          (it->is_number_integer() && !it->is_number_unsigned() &&
-           it->template get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-           it->template get<std::int64_t>() <= kMax);
-      if (!fits) Corrupt(detail::JoinText({name, " is not a 32-bit integer"}));
-      field = static_cast<std::int32_t>(it->template get<std::int64_t>());
-    } else {
-      try {
-        it->get_to(field);
-      } catch (const std::exception& e) {
-        Corrupt(detail::JoinText({name, ": ", e.what()}));
-      }
+    try {
+      detail::ReadCell(*it, field);
+    } catch (const std::exception& e) {
+      Corrupt(detail::JoinText({name, ": ", e.what()}));
     }
   }
   void CheckRestored(const SerializableLookup& s) const {

@@ -3,14 +3,53 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "framework/collections/collection_errors.h"
+
 namespace corvane {
+
+namespace detail {
+
+// Reads one stored number into cell with its range checked first: converting an out-of-range
+// floating value to a narrower type is undefined behaviour, and a wide integer would wrap.
+// Other types convert as the JSON library does.
+template <class BasicJson, class T>
+void ReadCell(const BasicJson& item, T& cell) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    const bool fits =
+        item.is_number_unsigned()
+            ? std::in_range<T>(item.template get<std::uint64_t>())
+            : item.is_number_integer() && std::in_range<T>(item.template get<std::int64_t>());
+    if (!fits) {
+      throw std::invalid_argument(JoinText({"expected an integer in range, found ", item.dump()}));
+    }
+    cell = item.is_number_unsigned() ? static_cast<T>(item.template get<std::uint64_t>())
+                                     : static_cast<T>(item.template get<std::int64_t>());
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!item.is_number()) {
+      throw std::invalid_argument(JoinText({"expected a number, found ", item.type_name()}));
+    }
+    const double value = item.template get<double>();
+    if (std::isfinite(value) &&
+        std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+      throw std::invalid_argument(JoinText({"number out of range: ", item.dump()}));
+    }
+    cell = static_cast<T>(value);
+  } else {
+    item.get_to(cell);
+  }
+}
+
+}  // namespace detail
 
 template <class T>
 class SlotArray {
@@ -58,11 +97,11 @@ class SlotArray {
   template <class BasicJson>
   friend void from_json(const BasicJson& j, SlotArray& a) {
     if (!j.is_array()) {
-      throw std::invalid_argument(std::string("expected an array, found ") + j.type_name());
+      throw std::invalid_argument(detail::JoinText({"expected an array, found ", j.type_name()}));
     }
     SlotArray out(j.size());
     std::size_t i = 0;
-    for (const auto& item : j) item.get_to(out[i++]);
+    for (const auto& item : j) detail::ReadCell(item, out[i++]);
     a = std::move(out);
   }
 

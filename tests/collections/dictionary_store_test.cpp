@@ -121,8 +121,13 @@ TEST(DictionaryStore, InconsistentDataIsRejectedWithTheReason) {
       {"count past capacity", [](Json& j) { j["count"] = 5; }, "count 5 is outside 0..3"},
       {"negative count", [](Json& j) { j["count"] = -1; }, "count -1 is outside"},
       {"count too wide", [](Json& j) { j["count"] = 4294967296LL; },
-       "count is not a 32-bit integer"},
-      {"count not a number", [](Json& j) { j["count"] = "3"; }, "count is not a 32-bit integer"},
+       "count: expected an integer in range, found 4294967296"},
+      {"count not a number", [](Json& j) { j["count"] = "3"; }, "count: expected an integer"},
+      {"count not whole", [](Json& j) { j["count"] = 1.5; }, "count: expected an integer"},
+      {"huge float cell", [](Json& j) { j["entriesValue"][0] = 3.2e91; },
+       "entriesValue: expected an integer in range"},
+      {"wide hash cell", [](Json& j) { j["entriesHashCode"][0] = 1LL << 40; },
+       "entriesHashCode: expected an integer in range"},
       {"bucket outside", [=](Json& j) { j["buckets"][bucketA] = 7; },
        "is outside the slots in use"},
       {"chain loops", [](Json& j) { j["entriesNext"][0] = 0; }, "reached twice"},
@@ -148,6 +153,23 @@ TEST(DictionaryStore, InconsistentDataIsRejectedWithTheReason) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(error.rfind("SerializableDictionary: ", 0), 0u) << error;
   }
+}
+
+TEST(DictionaryStore, AKeyHeldTwiceIsRejected) {
+  TestDictionary one;
+  one.Add("a", 1);
+  Json j = Json::parse(JsonUtility::ToJson(one));
+  const std::int32_t hash = j["entriesHashCode"][0].get<std::int32_t>();
+  // Slot 1 holds "a" again, at the head of a's chain.
+  j["count"] = 2;
+  j["entriesHashCode"][1] = hash;
+  j["entriesKey"][1] = "a";
+  j["entriesValue"][1] = 5;
+  j["entriesNext"][1] = 0;
+  j["buckets"][hash % 3] = 1;
+  std::string error;
+  EXPECT_FALSE(JsonUtility::FromJson<TestDictionary>(j.dump(), &error));
+  EXPECT_NE(error.find("entriesKey[0] is held by another slot too"), std::string::npos) << error;
 }
 
 TEST(DictionaryStore, FailedRestoreLeavesTheTargetUnchanged) {
