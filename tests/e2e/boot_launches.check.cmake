@@ -3,11 +3,11 @@
 # prompt on the fourth to seventh only, the save file and its backup in agreement, and the
 # backup taking over from a damaged file.
 
-# Further launches as run.cmake makes the first, each with its own log.
+# Further launches as run.cmake makes the first (same options), each with its own log.
 function(launch index)
   execute_process(
     COMMAND ${EXE} --headless --platform ${PROFILE} --data-dir ${WORK}/data --seed 7
-            --script ${SCRIPT} --log ${WORK}/log${index}.txt ${ARGN}
+            --script ${SCRIPT} --log ${WORK}/log${index}.txt ${promo_base} ${ARGN}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc
     ERROR_VARIABLE err)
