@@ -56,6 +56,69 @@ void MoveAside(const fs::path& file, const std::string& why) {
   }
 }
 
+// Values are written directly: the store can hold large texts (the save file's backup) and
+// a document tree would copy each of them once more.
+void AppendJsonString(std::string& out, const std::string& v) {
+  static const char* kHex = "0123456789abcdef";
+  out += '"';
+  std::size_t i = 0, n = v.size();
+  while (i < n) {
+    std::size_t run = i;
+    while (run < n) {
+      unsigned char c = static_cast<unsigned char>(v[run]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      ++run;
+    }
+    out.append(v, i, run - i);
+    i = run;
+    if (i >= n) break;
+    unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c >= 0x80) {
+      // Pass valid UTF-8 through; replace invalid bytes as the reader would reject them.
+      int len = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+      bool ok = len > 0 && i + len <= n;
+      for (int k = 1; ok && k < len; ++k)
+        ok = (static_cast<unsigned char>(v[i + k]) & 0xC0) == 0x80;
+      if (ok && len >= 3) {  // no overlong forms, surrogates or code points past U+10FFFF
+        unsigned char d = static_cast<unsigned char>(v[i + 1]);
+        ok = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d > 0x9F) && !(c == 0xF0 && d < 0x90) &&
+             !(c == 0xF4 && d > 0x8F);
+      }
+      if (ok) {
+        out.append(v, i, len);
+        i += len;
+      } else {
+        out += "\\ufffd";
+        ++i;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    ++i;
+  }
+  out += '"';
+}
+
 }  // namespace
 
 // Writes `data` to `path` so that a crash leaves either the old or the new file.
@@ -133,8 +196,12 @@ int PlayerPrefs::GetInt(const std::string& key, int def) {
     return def;
   }
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) { SetString(key, std::to_string(value)); }
-bool PlayerPrefs::HasKey(const std::string& key) { return store().values.count(key) > 0; }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  SetString(key, std::to_string(value));
+}
+bool PlayerPrefs::HasKey(const std::string& key) {
+  return store().values.count(key) > 0;
+}
 void PlayerPrefs::DeleteKey(const std::string& key) {
   if (store().values.erase(key)) store().dirty = true;
 }
@@ -142,7 +209,9 @@ void PlayerPrefs::DeleteAll() {
   if (!store().values.empty()) store().dirty = true;
   store().values.clear();
 }
-const std::map<std::string, std::string>& PlayerPrefs::All() { return store().values; }
+const std::map<std::string, std::string>& PlayerPrefs::All() {
+  return store().values;
+}
 
 bool PlayerPrefs::Save() {
   Store& s = store();
@@ -150,12 +219,23 @@ bool PlayerPrefs::Save() {
     s.dirty = false;
     return true;  // no data directory (some unit tests): memory only
   }
-  Json j = Json::object();
-  for (auto& [k, v] : s.values) j[k] = v;
+  std::string text;
+  std::size_t size = 2;
+  for (auto& [k, v] : s.values) size += k.size() + v.size() + 6;
+  text.reserve(size + size / 8);
+  text += '{';
+  bool first = true;
+  for (auto& [k, v] : s.values) {
+    if (!first) text += ',';
+    first = false;
+    AppendJsonString(text, k);
+    text += ':';
+    AppendJsonString(text, v);
+  }
+  text += '}';
   std::error_code ec;
   fs::create_directories(s.dir, ec);
-  bool ok = AtomicWriteFile((fs::path(s.dir) / "prefs.json").string(),
-                            j.dump(-1, ' ', false, Json::error_handler_t::replace));
+  bool ok = AtomicWriteFile((fs::path(s.dir) / "prefs.json").string(), text);
   if (ok) s.dirty = false;
   return ok;
 }

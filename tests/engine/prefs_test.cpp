@@ -92,3 +92,30 @@ TEST(JsonSerializer, WritesDeclarationOrderCompactAndReadsByExactName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Prefs, AnyTextValueReadsBackAfterASave) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string expect;  // what reads back
+  };
+  const std::vector<Case> cases = {
+      {"plain", "abc", "abc"},
+      {"quotes and escapes", "a\"b\\c\n\r\t", "a\"b\\c\n\r\t"},
+      {"control bytes", std::string("x\x01\x1fy", 4), std::string("x\x01\x1fy", 4)},
+      {"cjk", "人录取!内定者", "人录取!内定者"},
+      {"emoji", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"invalid lead", "a\xFFz", "a\xEF\xBF\xBDz"},
+      {"truncated sequence", "a\xE4\xBA", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"overlong", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (auto& c : cases) engine::PlayerPrefs::SetString(c.name, c.value);
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  engine::PlayerPrefs::Open(dataDir().string());
+  for (auto& c : cases) EXPECT_EQ(engine::PlayerPrefs::GetString(c.name), c.expect) << c.name;
+}
+
+}  // namespace
