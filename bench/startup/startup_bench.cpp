@@ -2,6 +2,7 @@
 // bare SDL2 program that opens the same software renderer and presents one frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
