@@ -7,6 +7,8 @@
 #include "app/ui_kit.h"
 #include "app/widgets.h"
 #include "engine/world.h"
+#include "framework/core/game_consts.h"
+#include "framework/share/corvane_native_share.h"
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
 #include "game/screen_fit.h"
@@ -304,6 +306,18 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   home.icon = "ui_icon_home";
   ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {185, 40}, {130, 84}, home,
                  [] { ui::FadeTo("Title"); });
+  // Share this run's result: a screenshot with a line of text and the store link.
+  ui::ButtonStyle share = list;
+  share.sprite = "ui_btn_pink";
+  share.icon = "ui_icon_share";
+  share.iconSize = 34;
+  engine::Ref<game::PanelController> run(pc);
+  ui::MakeButton(card, "ShareButton", "", {1, 1}, {-44, -44}, {72, 72}, share, [run] {
+    int hired = run ? run->_proglessNum : 0;
+    corvane::CorvaneNativeShare::Instance()->ShareScreenShot(
+        "个性面试官", "我这一局录取了" + std::to_string(hired) + "位应聘者，快来挑战吧！",
+        corvane::GameConsts::GAME_INFO_URL());
+  });
   result->SetActive(false);
 }
 

@@ -193,7 +193,7 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   auto* root = OverlayRoot(kShareObject);
   if (!root) throw JavaException("android.view.WindowManager$BadTokenException", "no window");
   auto* sheet = engine::CreateObject("Sheet", root);
-  sheet->rect.Place({0.5f, 0}, {0, 230}, {640, 460});
+  sheet->rect.Place({0.5f, 0}, {0, 0}, {640, 520});  // a bottom sheet, as Android shows it
   sheet->AddComponent<engine::Image>()->color = kCard;
   AddLabel(sheet, "Caption", "Share via", 30, kInk)
       ->gameObject()
@@ -201,7 +201,7 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   if (!imagePath.empty()) {
     std::string bytes = ReadFile(imagePath);
     auto* img = engine::CreateObject("Preview", sheet);
-    img->rect.Place({0, 1}, {110, -170}, {180, 180});
+    img->rect.Place({0, 1}, {40, -100}, {176, 312});  // the screenshot keeps its portrait shape
     auto* raw = img->AddComponent<engine::RawImage>();
     auto decoded = engine::DecodeImage(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -209,8 +209,8 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   }
   auto* body = AddLabel(sheet, "Text", text, 24, kInk);
   body->alignment = engine::TextAnchor::UpperLeft;
-  body->gameObject()->rect.Place({1, 1}, {-200, -170}, {380, 200});
-  AddButton(sheet, "CancelButton", "Cancel", root)->rect.Place({0.5f, 0}, {0, 50}, {240, 64});
+  body->gameObject()->rect.Place({0, 1}, {244, -104}, {360, 300});
+  AddButton(sheet, "CancelButton", "Cancel", root)->rect.Place({1, 0}, {-36, 30}, {200, 64});
   g_lastShare = Share{text, imagePath};
   ++g_shareCount;
 }
