@@ -2,6 +2,7 @@
 """bench_table.py: one table of every performance figure, each a ratio against its floor or peer
 measured in the same run, with its goal beside it. Reads Google Benchmark JSON files."""
 import json
+import re
 import sys
 
 # (benchmark name prefix, figure, goal text, goal ratio or None)
@@ -12,8 +13,57 @@ GOALS = [
 ]
 
 
+# Figures made of two benchmarks of the same run: (ours regex, peer template, figure, goal text,
+# goal ratio). The peer name is the ours name with the template's substitution applied.
+PAIRS = [
+    (r"^BM_GameEventMgrSend/(\d+)$", r"BM_PlainFunctionLoop/\1",
+     r"event bus send, \1 handlers vs plain loop", "<= 1.3x", 1.3),
+    (r"^BM_Crc32/(\d+)$", r"BM_Crc32Zlib/\1", r"CRC-32 \1 B vs zlib crc32", "<= 1.0x", 1.0),
+    (r"^BM_(Insert|Find)<Ours, (int|Str)(, true)?>/(\d+)$", r"BM_\1<Std, \2\3>/\4",
+     r"\1\3 \2 \4 vs std::unordered_map", "<= 0.67x", 0.67),
+    (r"^BM_(Find)<Ours, (int|Str), true>/(\d+)$", r"BM_\1<Absl, \2, true>/\3",
+     r"find hit \2 \3 vs absl::flat_hash_map", "<= 1.5x", 1.5),
+    (r"^BM_(Find)<Ours, (int|Str), false>/(\d+)$", r"BM_\1<Absl, \2, false>/\3",
+     r"find miss \2 \3 vs absl::flat_hash_map", "<= 2.0x", 2.0),
+    (r"^BM_(Find)<Ours, (int|Str), false>/(\d+)$", r"BM_\1<Std, \2, false>/\3",
+     r"find miss \2 \3 vs std::unordered_map", "", None),
+    (r"^BM_(Remove)<Ours, (int|Str)>/(\d+)$", r"BM_\1<Std, \2>/\3",
+     r"remove \2 \3 vs std::unordered_map", "", None),
+    (r"^BM_(Remove)<Ours, (int|Str)>/(\d+)$", r"BM_\1<Absl, \2>/\3",
+     r"remove \2 \3 vs absl::flat_hash_map", "", None),
+    (r"^BM_(Insert)<Ours, (int|Str)>/(\d+)$", r"BM_\1<Absl, \2>/\3",
+     r"insert \2 \3 vs absl::flat_hash_map", "", None),
+]
+RATIO_GOALS = [
+    ("BM_SaveOverFloor/", "XPlayerPrefs.Save() {n} entries vs I/O floor", "<= 1.3x", 1.3),
+]
+
+
 def main(paths):
     rows = []
+    by_name = {}
+    for path in paths:
+        try:
+            with open(path) as f:
+                for b in json.load(f).get("benchmarks", []):
+                    if b.get("run_type") != "aggregate":
+                        by_name[b["name"]] = b
+        except (OSError, ValueError):
+            pass
+    for ours, peer_t, fig_t, goal_text, goal in PAIRS:
+        for name, b in by_name.items():
+            m = re.match(ours, name)
+            if not m:
+                continue
+            peer = by_name.get(m.expand(peer_t))
+            if not peer or not peer.get("real_time"):
+                continue
+            ratio = b["real_time"] / peer["real_time"]
+            fig = m.expand(fig_t).replace("Find, true", "find hit").replace("Insert", "insert")
+            ok = "" if goal is None else ("ok" if ratio <= goal else "MISS")
+            unit = b.get("time_unit", "")
+            rows.append((fig, f"{ratio:.2f}x", goal_text, ok,
+                         f"ours={b['real_time']:.3g}{unit}, peer={peer['real_time']:.3g}{unit}"))
     for path in paths:
         try:
             with open(path) as f:
@@ -29,8 +79,11 @@ def main(paths):
             for prefix, fig, gt, g in GOALS:
                 if name.startswith(prefix):
                     figure, goal_text, goal = fig, gt, g
+            for prefix, fig, gt, g in RATIO_GOALS:
+                if name.startswith(prefix):
+                    figure, goal_text, goal = fig.format(n=name[len(prefix):]), gt, g
             extra = ", ".join(
-                f"{k}={b[k]:.3f}" for k in sorted(b) if k.endswith("_ms") or k.endswith("_ns")
+                f"{k}={b[k]:.3f}" for k in sorted(b) if k.endswith("_ms") or k.endswith("_ns") or k.endswith("_us")
             )
             ok = "" if goal is None else ("ok" if b["ratio"] <= goal else "MISS")
             rows.append((figure, f"{b['ratio']:.2f}x", goal_text, ok, extra))
