@@ -12,7 +12,9 @@ for b in build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   name=$(basename "$b")
   echo "running $name" >&2
-  "$b" --benchmark_format=console --benchmark_out="$out/$name.json" --benchmark_out_format=json \
-    --benchmark_min_time=0.2 >"$out/$name.txt" 2>&1 || echo "$name failed (see $out/$name.txt)" >&2
+  # Run inside the results folder: benchmarks that write files keep them there.
+  (cd "$out" && "../bench/$name" --benchmark_format=console --benchmark_out="$name.json" \
+    --benchmark_out_format=json --benchmark_min_time=0.2 >"$name.txt" 2>&1) ||
+    echo "$name failed (see $out/$name.txt)" >&2
 done
 python3 tools/bench_table.py "$out"/bench_*.json
