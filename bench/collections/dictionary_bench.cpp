@@ -119,16 +119,19 @@ void BM_Find(benchmark::State& state) {
   const auto& set = Keys<K>(static_cast<std::size_t>(state.range(0)));
   const auto m = Build<M>(set.hits);
   const auto& probes = kHits ? set.order : set.misses;
+  // The results feed a checksum read once per pass: a compiler barrier after every lookup would
+  // also pin the loop's state to memory, which no real caller does.
   for (auto _ : state) {
     std::int64_t found = 0;
-    int v = 0;
+    std::int64_t sum = 0;
     for (const auto& k : probes) {
+      int v = 0;
       found += M<K>::Find(m, k, v);
-      benchmark::DoNotOptimize(v);
+      sum += v;
     }
     if (found != (kHits ? static_cast<std::int64_t>(probes.size()) : 0))
       state.SkipWithError("wrong result");
-    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(probes.size()));
 }
