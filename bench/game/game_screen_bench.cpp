@@ -1,0 +1,376 @@
+// game_screen_bench.cpp: CPU time per frame of the real game screen with a 36-portrait grid
+// against a bare SDL loop that draws the same textures at the same sizes.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/scenes.h"
+#include "engine/application.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/font_set.h"
+#include "engine/backends/sdl/sprite_raster.h"
+#include "engine/backends/sdl/text_raster.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "framework/ads/corvane_ad_mgr.h"
+#include "framework/ads/game_ad_manager.h"
+#include "game/ad_mob_manager.h"
+#include "game/game_manager.h"
+#include "game/page_controller.h"
+#include "game/panel_controller.h"
+
+namespace {
+
+using namespace engine;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int Round(float v) {
+  return int(std::lround(v));
+}
+
+std::uint8_t ToByte(float v) {
+  return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// The floor: every command of one settled frame turned, once, into a texture of its drawn size
+// (or a fill); each frame then only clears and copies, with the same software renderer.
+class BareLoop {
+ public:
+  BareLoop(int w, int h, const DrawList& dl, FontFace face) : width_(w), height_(h) {
+    TTF_Init();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    sdl::FontSet fonts(sdl::SystemFonts(), face);
+    background_ = {ToByte(dl.background.r), ToByte(dl.background.g), ToByte(dl.background.b), 255};
+    for (const DrawCmd& c : dl.cmds) {
+      Item it;
+      it.clip = c.clip;
+      it.clipRect = {Round(c.clipRect.x), Round(c.clipRect.y),
+                     Round(c.clipRect.x + c.clipRect.w) - Round(c.clipRect.x),
+                     Round(c.clipRect.y + c.clipRect.h) - Round(c.clipRect.y)};
+      it.r = ToByte(c.color.r);
+      it.g = ToByte(c.color.g);
+      it.b = ToByte(c.color.b);
+      it.a = ToByte(c.color.a);
+      const bool ok = c.kind == DrawCmd::Kind::Text                 ? AddText(c, fonts, it)
+                      : c.sprite && c.kind == DrawCmd::Kind::Sprite ? AddSprite(c, it)
+                                                                    : AddFill(c, it);
+      // A clip with nothing inside draws nothing, as in the engine.
+      const bool visible = !it.clip || (it.clipRect.w > 0 && it.clipRect.h > 0);
+      if (ok && visible) items_.push_back(it);
+    }
+  }
+  ~BareLoop() {
+    for (auto& [k, t] : sized_) SDL_DestroyTexture(t.tex);
+    for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    TTF_Quit();
+  }
+  BareLoop(const BareLoop&) = delete;
+  BareLoop& operator=(const BareLoop&) = delete;
+
+  void Frame() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const Item& it : items_) {
+      SDL_RenderSetClipRect(renderer_, it.clip ? &it.clipRect : nullptr);
+      if (it.tex) {
+        SDL_SetTextureColorMod(it.tex, it.r, it.g, it.b);
+        SDL_SetTextureAlphaMod(it.tex, it.a);
+        SDL_SetTextureBlendMode(it.tex, it.blend);
+        SDL_RenderCopy(renderer_, it.tex, &it.src, &it.dst);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer_, it.blend);
+        SDL_SetRenderDrawColor(renderer_, it.r, it.g, it.b, it.a);
+        SDL_RenderFillRect(renderer_, &it.dst);
+      }
+    }
+    SDL_RenderFlush(renderer_);
+  }
+
+ private:
+  struct Item {
+    SDL_Texture* tex = nullptr;  // none: a fill of the colour
+    SDL_Rect src{}, dst{};
+    bool clip = false;
+    SDL_Rect clipRect{};
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  };
+  struct Sized {
+    SDL_Texture* tex = nullptr;
+    bool opaque = false;
+  };
+
+  SDL_Texture* Upload(const std::uint32_t* argb, int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t) SDL_UpdateTexture(t, nullptr, argb, w * 4);
+    return t;
+  }
+
+  bool AddSprite(const DrawCmd& c, Item& it) {
+    const ImageData& img = *c.sprite;
+    const bool filled = c.fillMethod != FillMethod::None;
+    const bool nine = img.sliced() && !filled;
+    PixelRect d = c.dst;
+    if (c.preserveAspect && !nine && d.w > 0 && d.h > 0) {
+      const float aspect = float(img.width) / float(img.height);
+      if (d.w / d.h > aspect) {
+        d.x += (d.w - d.h * aspect) * 0.5f;
+        d.w = d.h * aspect;
+      } else {
+        d.y += (d.h - d.w / aspect) * 0.5f;
+        d.h = d.w / aspect;
+      }
+    }
+    const int x0 = Round(d.x), y0 = Round(d.y), pw = Round(d.x + d.w) - x0,
+              ph = Round(d.y + d.h) - y0;
+    if (pw <= 0 || ph <= 0 || x0 + pw <= 0 || y0 + ph <= 0 || x0 >= width_ || y0 >= height_)
+      return false;
+    const float border = c.borderScale > 0 ? c.borderScale : 1.0f;
+    const auto key = std::make_tuple(c.sprite.get(), pw, ph, nine);
+    auto found = sized_.find(key);
+    if (found == sized_.end()) {
+      const auto rgba = sdl::RasterizeSprite(img, pw, ph, nine, border);
+      std::vector<std::uint32_t> argb(std::size_t(pw) * std::size_t(ph));
+      Sized s;
+      s.opaque = true;
+      for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        s.opaque = s.opaque && p[3] == 255;
+        argb[i] =
+            std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+      }
+      s.tex = Upload(argb.data(), pw, ph);
+      found = sized_.emplace(key, s).first;
+    }
+    if (!found->second.tex) return false;
+    it.tex = found->second.tex;
+    // Opaque pixels at full alpha need no blending, as any careful SDL program knows.
+    it.blend = found->second.opaque && it.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    it.src = {0, 0, pw, ph};
+    it.dst = {x0, y0, pw, ph};
+    const float amount = filled ? std::clamp(c.fillAmount, 0.0f, 1.0f) : 1.0f;
+    if (c.fillMethod == FillMethod::Horizontal) it.src.w = it.dst.w = Round(float(pw) * amount);
+    if (c.fillMethod == FillMethod::Vertical) {
+      it.src.h = it.dst.h = Round(float(ph) * amount);
+      it.src.y = ph - it.src.h;
+      it.dst.y = y0 + ph - it.src.h;
+    }
+    return it.src.w > 0 && it.src.h > 0;
+  }
+
+  bool AddFill(const DrawCmd& c, Item& it) {
+    const int x0 = Round(c.dst.x), y0 = Round(c.dst.y);
+    it.dst = {x0, y0, Round(c.dst.x + c.dst.w) - x0, Round(c.dst.y + c.dst.h) - y0};
+    if (c.fillMethod == FillMethod::Horizontal)
+      it.dst.w = Round(float(it.dst.w) * std::clamp(c.fillAmount, 0.0f, 1.0f));
+    it.blend = it.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    return it.dst.w > 0 && it.dst.h > 0;
+  }
+
+  bool AddText(const DrawCmd& c, sdl::FontSet& fonts, Item& it) {
+    const int a = int(c.align), hAlign = a % 3, vAlign = a / 3;
+    sdl::TextRequest req;
+    req.text = c.text;
+    req.px = std::clamp(Round(c.fontSize), 0, 512);
+    req.base = c.color;
+    req.bold = c.bold;
+    req.richText = c.richText;
+    req.lineSpacing = c.lineSpacing;
+    req.width = float(std::max(0, Round(c.dst.w)));
+    req.hAlign = hAlign;
+    req.vAlign = vAlign;
+    if (req.px <= 0 || !fonts.available()) return false;
+    const sdl::TextRaster r = sdl::RasterizeText(fonts, req);
+    if (r.w <= 0) return false;
+    it.tex = Upload(r.argb.data(), r.w, r.h);
+    if (!it.tex) return false;
+    owned_.push_back(it.tex);
+    it.r = it.g = it.b = 255;  // the colour is in the pixels
+    const float fx = hAlign == 0   ? c.dst.x
+                     : hAlign == 1 ? c.dst.x + (c.dst.w - float(r.w)) * 0.5f
+                                   : c.dst.x + c.dst.w - float(r.w);
+    const float fy = vAlign == 0   ? c.dst.y
+                     : vAlign == 1 ? c.dst.y + (c.dst.h - float(r.h)) * 0.5f
+                                   : c.dst.y + c.dst.h - float(r.h);
+    it.src = {0, 0, r.w, r.h};
+    it.dst = {Round(fx), Round(fy), r.w, r.h};
+    return true;
+  }
+
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Color background_{};
+  std::map<std::tuple<const ImageData*, int, int, bool>, Sized> sized_;
+  std::vector<SDL_Texture*> owned_;
+  std::vector<Item> items_;
+};
+
+void ResetGameStatics() {
+  game::PanelController::gameCount = 0;
+  game::PageController::beforePage.clear();
+  game::PageController::currentPage.clear();
+  game::AdMobManager::countNum = 0;
+  corvane::GameAdManager::ResetStaticState();
+  corvane::CorvaneAdMgr::ReleaseConfig();
+}
+
+// The app's scenes on a headless backend, offline (no promotion panel over the screen), with
+// a fresh data dir; the game screen shows a question with 36 portraits.
+class GameScreen {
+ public:
+  GameScreen(int w, int h) {
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("deskpick-bench-game-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    SetLogEcho(false);
+    Application::Config cfg;
+    cfg.online = false;
+    cfg.dataDir = dataDir_.string();
+    cfg.assetsDir = DESKPICK_SOURCE_ASSETS;
+    Application::Configure(cfg);
+    Resources::SetRoot(cfg.assetsDir);
+    ResetGameStatics();
+    world_ = std::make_unique<World>();
+    world_->SetScreen(w, h, Rect{0, 0, float(w), float(h)});
+    Random::InitState(1234);
+    BackendOptions opt;
+    opt.width = w;
+    opt.height = h;
+    face_ = opt.face;
+    backend_ = CreateHeadlessBackend(opt, world_->mixer());
+    world_->SetBackend(backend_.get());
+    PlayerPrefs::Open(dataDir_.string());
+    app::RegisterScenes();
+    world_->LoadScene("Boot");
+    Step();
+    // The first 36-portrait row of the shipped table, eligible at every deck position.
+    auto* gm = game::GameManager::instance();
+    for (const game::Q& q : gm->saveData.qList) {
+      if (q.num != 36) continue;
+      game::Q only = q;
+      only.weight = 1;
+      only.spawnMin = 1;
+      only.spawnMax = game::GameManager::kDeckPositions;
+      gm->saveData.qList = {only};
+      ok_ = true;
+      break;
+    }
+    if (!ok_) return;
+    world_->LoadScene("Main");
+    pc_ = world_->FindObjectOfType<game::PanelController>();
+    // Past the intro, then long enough for every cache to hold the question's sizes.
+    for (int i = 0; i < 600 && pc_ && !pc_->_timerFlag; ++i) Step();
+    for (int i = 0; i < 120; ++i) Step();
+    ok_ = pc_ && pc_->_timerFlag && !pc_->_endFlag;
+  }
+  ~GameScreen() {
+    world_.reset();
+    backend_.reset();
+    PlayerPrefs::Close();
+    ResetGameStatics();
+    std::filesystem::remove_all(dataDir_);
+  }
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+
+  bool ok() const { return ok_; }
+  // The timer is held full so the question stays on screen however long the bench runs.
+  void Hold() {
+    if (pc_) pc_->_timer = game::PanelController::TIME_MAX;
+  }
+  void Frame() { world_->Frame(kDt); }
+  void EndFrame() { backend_->EndFrame(kDt); }
+  void Step() {
+    Hold();
+    Frame();
+    EndFrame();
+  }
+  DrawList Snapshot() {
+    world_->Layout();
+    return world_->BuildDrawList();
+  }
+  FontFace face() const { return face_; }
+
+ private:
+  static constexpr double kDt = 1.0 / 60.0;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Backend> backend_;
+  game::PanelController* pc_ = nullptr;
+  FontFace face_{};
+  bool ok_ = false;
+};
+
+int PortraitCmds(const DrawList& dl) {
+  int n = 0;
+  for (const DrawCmd& c : dl.cmds)
+    n += c.kind == DrawCmd::Kind::Sprite && c.sprite && c.sprite->name.rfind("chara", 0) == 0;
+  return n;
+}
+
+// Frames alternate between the game screen (World::Frame with the headless render) and the
+// bare loop, so both see the same machine state. The reported time is the game's; the floor
+// and the ratio are counters. The silent mixer's per-frame advance is left out of both.
+void BM_GameScreenFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  GameScreen game(w, h);
+  if (!game.ok()) {
+    state.SkipWithError("no 36-portrait question on the game screen");
+    return;
+  }
+  const DrawList dl = game.Snapshot();
+  if (PortraitCmds(dl) < 36) {
+    state.SkipWithError("fewer than 36 portraits drawn");
+    return;
+  }
+  BareLoop floor(w, h, dl, game.face());
+  for (int i = 0; i < 3; ++i) floor.Frame();
+  double ours = 0, bare = 0;
+  for (auto _ : state) {
+    game.Hold();
+    const double t0 = ThreadCpuSeconds();
+    game.Frame();
+    const double t1 = ThreadCpuSeconds();
+    floor.Frame();
+    const double t2 = ThreadCpuSeconds();
+    game.EndFrame();
+    ours += t1 - t0;
+    bare += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = double(state.iterations());
+  state.counters["frame_ms"] = ours / n * 1e3;
+  state.counters["floor_ms"] = bare / n * 1e3;
+  state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+  state.counters["draw_cmds"] = double(dl.cmds.size());
+}
+BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
