@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config git
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
       nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libcpp-httplib-dev
-      libstb-dev libabsl-dev libpcre2-dev clang-14 libclang-rt-14-dev xvfb xauth ca-certificates python3)
+      libstb-dev libabsl-dev libpcre2-dev libxxhash-dev clang-14 libclang-rt-14-dev xvfb xauth ca-certificates python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
