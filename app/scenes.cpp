@@ -15,16 +15,16 @@ void RegisterScenes() {
   w.RegisterScene("List", BuildList);
 }
 
-engine::AppSpec Spec() {
-  engine::AppSpec spec;
-  spec.firstScene = "Boot";
-  spec.setup = [](const engine::Options& opt) {
+engine::AppDefinition Definition() {
+  engine::AppDefinition def;
+  def.firstScene = "Boot";
+  def.setup = [](const engine::Options& opt) {
     StartServices(opt);
     SetDebugOverlay(opt.debugOverlay);
     RegisterScenes();
   };
-  spec.teardown = [] { StopServices(); };
-  return spec;
+  def.teardown = [] { StopServices(); };
+  return def;
 }
 
 }  // namespace app

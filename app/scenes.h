@@ -5,7 +5,7 @@
 
 namespace app {
 
-engine::AppSpec Spec();
+engine::AppDefinition Definition();
 void RegisterScenes();
 
 }  // namespace app

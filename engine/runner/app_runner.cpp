@@ -183,7 +183,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   return o;
 }
 
-int RunApp(int argc, char** argv, const AppSpec& spec) {
+int RunApp(int argc, char** argv, const AppDefinition& def) {
   std::string err;
   auto parsed = ParseOptions(argc, argv, &err);
   if (!parsed) {
@@ -263,8 +263,8 @@ int RunApp(int argc, char** argv, const AppSpec& spec) {
   if (!opt.record.empty() && !recorder.Open(opt.record))
     Debug::LogError("cannot write recording " + opt.record);
 
-  if (spec.setup) spec.setup(opt);
-  world->LoadScene(spec.firstScene);
+  if (def.setup) def.setup(opt);
+  world->LoadScene(def.firstScene);
 
   double last = backend->Now();
   std::vector<InputEvent> events;
@@ -302,7 +302,7 @@ int RunApp(int argc, char** argv, const AppSpec& spec) {
     while (!Application::quitRequested() && !g_stop) runFrame();
   }
 
-  if (spec.teardown) spec.teardown();
+  if (def.teardown) def.teardown();
   recorder.Close();
   PlayerPrefs::Close();
   world.reset();

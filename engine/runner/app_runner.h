@@ -28,7 +28,7 @@ struct Options {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 std::string Usage();
 
-struct AppSpec {
+struct AppDefinition {
   std::string firstScene;
   // Runs once the world, resources and preferences exist, before the first scene loads.
   std::function<void(const Options&)> setup;
@@ -36,6 +36,6 @@ struct AppSpec {
   std::function<void()> teardown;
 };
 
-int RunApp(int argc, char** argv, const AppSpec& spec);
+int RunApp(int argc, char** argv, const AppDefinition& def);
 
 }  // namespace engine
