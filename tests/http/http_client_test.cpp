@@ -240,12 +240,13 @@ TEST_F(HttpClientTest, ShutdownDropsPendingRequestsWithoutCallingBack) {
   auto aborted = client_.Get({.url = server_.url("/stall")}, [&calls](const Result&) { ++calls; });
   for (int i = 0; i < 5; ++i) client_.Poll();
   client_.Abort(aborted);  // ended but not yet delivered
+  const int delivered = calls;  // a fast "/text" may already have finished in those polls
   client_.Shutdown();
   EXPECT_EQ(client_.Pending(), 0u);
   EXPECT_EQ(token.use_count(), 1) << "the dropped callbacks are released";
   EXPECT_EQ(client_.Get({.url = server_.url("/text")}, [&calls](const Result&) { ++calls; }), 0u);
   for (int i = 0; i < 50; ++i) client_.Poll();
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls, delivered);
 }
 
 TEST_F(HttpClientTest, DestroyingAClientWithTransfersInFlightIsClean) {
