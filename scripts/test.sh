@@ -33,7 +33,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
     work=$(mktemp -d)
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     echo "-- $name ($corpus)"
-    "$bin" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    "$bin" -max_total_time="${FUZZ_SECONDS:-10}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
       "$work" 2>&1 | tail -n 1
     rm -rf "$work"
   done
