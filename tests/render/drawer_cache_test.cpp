@@ -90,6 +90,32 @@ TEST_F(Drawer, AnimatingSizesAreScaledByTheRendererUntilTheyHoldStill) {
   EXPECT_EQ(Ink(), 90 * 90);  // both paths draw the same rectangle
 }
 
+TEST_F(Drawer, ASteadyTintIsBakedAndLooksLikeTheModulatedDraw) {
+  Make({});
+  auto face = Solid(64, 64, {200, 100, 40, 255});
+  DrawList dl = Frame(kW, kH, Color::Black());
+  dl.cmds.push_back(SpriteCmd(face, {10, 10, 48, 48}));
+  dl.cmds.back().color = {0.5f, 1, 1, 0.45f};
+  Draw(dl);                                      // first frame: modulated by the renderer
+  EXPECT_EQ(drawer->stats().spriteRasters, 1u);  // the untinted pre-sized copy
+  const std::uint32_t modulated = static_cast<const std::uint32_t*>(surface->pixels)[20 * kW + 20];
+  const auto before = drawer->stats().spriteRasters;
+  for (int i = 0; i < 4; ++i) Draw(dl);  // steady: baked once, then reused
+  EXPECT_EQ(drawer->stats().spriteRasters, before + 1);
+  const std::uint32_t baked = static_cast<const std::uint32_t*>(surface->pixels)[20 * kW + 20];
+  for (int shift : {0, 8, 16}) {
+    int m = int((modulated >> shift) & 255), b = int((baked >> shift) & 255);
+    EXPECT_NEAR(m, b, 2) << "channel at bit " << shift;
+  }
+  // A fade changes the tint every frame: nothing more is baked.
+  const auto steady = drawer->stats().spriteRasters;
+  for (int f = 0; f < 10; ++f) {
+    dl.cmds.back().color.a = 0.1f + 0.08f * float(f);
+    Draw(dl);
+  }
+  EXPECT_EQ(drawer->stats().spriteRasters, steady);
+}
+
 TEST_F(Drawer, CachesStayWithinTheirBounds) {
   DrawerLimits limits;
   limits.spriteBytes = 4 * 40 * 40 * 4;  // four 40 × 40 textures

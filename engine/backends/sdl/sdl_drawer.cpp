@@ -135,6 +135,7 @@ std::size_t SdlDrawer::SpriteKeyHash::operator()(const SpriteKey& k) const {
   h ^= (std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h)) + 0x632be59bd9b4e019ull +
        (h << 6) + (h >> 2);
   h ^= k.variant + (h << 6) + (h >> 2);
+  h ^= k.tint + 0x9e3779b9u + (h << 6) + (h >> 2);
   return static_cast<std::size_t>(h);
 }
 
@@ -221,6 +222,43 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
   t.w = w;
   t.h = h;
   ++stats_.spriteRasters;
+  return sized_.Insert(key, t, frame_);
+}
+
+SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, bool nine,
+                                         float borderScale, std::uint32_t tint) {
+  const SpriteKey key{img.uid, w, h, nine ? std::bit_cast<std::uint32_t>(borderScale) | 1u : 0u,
+                      tint};
+  if (Tex* t = sized_.Find(key, frame_)) return t;
+  // Bake only a tint that held from the last frame: a fade changes it every frame, and
+  // rasterising each step would cost more than the renderer's modulated blend.
+  auto [seen, first] = tintSeen_.try_emplace(key, frame_);
+  const bool steady = !first && seen->second + 1 == frame_;
+  seen->second = frame_;
+  if (!steady) return nullptr;
+  if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
+  if (static_cast<long long>(w) * h > maxSizedPixels_) return nullptr;
+  std::vector<std::uint8_t> rgba = (w == img.width && h == img.height && !nine)
+                                       ? img.rgba
+                                       : RasterizeSprite(img, w, h, nine, borderScale);
+  const unsigned tr = tint >> 24, tg = (tint >> 16) & 255, tb = (tint >> 8) & 255, ta = tint & 255;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    rgba[i] = std::uint8_t((rgba[i] * tr + 127) / 255);
+    rgba[i + 1] = std::uint8_t((rgba[i + 1] * tg + 127) / 255);
+    rgba[i + 2] = std::uint8_t((rgba[i + 2] * tb + 127) / 255);
+    rgba[i + 3] = std::uint8_t((rgba[i + 3] * ta + 127) / 255);
+  }
+  Tex t;
+  const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
+  t.tex = MakeTexture(argb.data(), w, h);
+  if (!t.tex) return nullptr;
+  t.w = w;
+  t.h = h;
+  ++stats_.spriteRasters;
+  if (tintSeen_.size() > 4096) {  // forget tints not drawn lately (fades leave many behind)
+    for (auto it = tintSeen_.begin(); it != tintSeen_.end();)
+      it = it->second + 2 < frame_ ? tintSeen_.erase(it) : std::next(it);
+  }
   return sized_.Insert(key, t, frame_);
 }
 
@@ -362,8 +400,20 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   };
 
   const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
-  if (Tex* t = SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
-    prepare(*t);
+  // The software renderer blends a colour-modulated copy about ten times slower than a plain
+  // one, so a tint that stays put is baked into its cached copy.
+  const std::uint32_t tint = std::uint32_t(ToByte(cmd.color.r)) << 24 |
+                             std::uint32_t(ToByte(cmd.color.g)) << 16 |
+                             std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
+  Tex* baked = tint != 0xffffffffu ? TintedTexture(img, pw, ph, nine, borderScale, tint) : nullptr;
+  if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
+    if (baked) {
+      SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t->tex, 255);
+      SDL_SetTextureBlendMode(t->tex, t->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    } else {
+      prepare(*t);
+    }
     SDL_Rect src{0, 0, pw, ph}, dst{x0, y0, pw, ph};
     if (cmd.fillMethod == FillMethod::Horizontal) {
       src.w = dst.w = Round(float(pw) * amount);

@@ -71,7 +71,8 @@ class SdlDrawer {
   struct SpriteKey {
     std::uint64_t uid;
     int w, h;
-    std::uint32_t variant;  // nine-slice border scale bits, 0 for simple
+    std::uint32_t variant;             // nine-slice border scale bits, 0 for simple
+    std::uint32_t tint = 0xffffffffu;  // RGBA baked into the pixels; all ones = none
     friend bool operator==(const SpriteKey&, const SpriteKey&) = default;
   };
   struct SpriteKeyHash {
@@ -92,6 +93,9 @@ class SdlDrawer {
   bool ApplyClip(const DrawCmd& cmd);
   Tex* SourceTexture(const ImageData& img);
   Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale);
+  // A pre-sized copy with a steady tint baked in (null while the tint is still changing).
+  Tex* TintedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
+                     std::uint32_t tint);
   SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
   SDL_FRect View() const;
 
@@ -110,6 +114,7 @@ class SdlDrawer {
   Lru<std::uint64_t, U64Hash> sources_;
   Lru<std::string, std::hash<std::string>> texts_;
   std::unordered_map<std::uint64_t, SizeHistory> history_;
+  std::unordered_map<SpriteKey, std::uint64_t, SpriteKeyHash> tintSeen_;  // key → last frame
   std::string keyScratch_;
 };
 
