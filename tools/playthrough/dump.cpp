@@ -1,0 +1,60 @@
+// dump.cpp: dumps indexed by path once, so that checks read like the scripts that made them.
+#include "tools/playthrough/dump.h"
+
+#include <regex>
+
+#include "tools/playthrough/check.h"
+#include "tools/playthrough/record.h"
+
+namespace playthrough {
+
+Dump::Dump(const std::filesystem::path& file)
+    : name_(file.filename().string()), doc_(ReadJsonFile(file)) {
+  Expect(doc_.contains("objects") && doc_["objects"].is_array(), name_ + ": no object list");
+  const auto& objects = doc_["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) index_[objects[i].at("path").get<std::string>()] = i;
+}
+
+const nlohmann::json& Dump::Object(const std::string& path) const {
+  auto it = index_.find(path);
+  Expect(it != index_.end(), name_ + " has no object " + path);
+  return doc_["objects"][it->second];
+}
+
+bool Dump::Active(const std::string& path) const {
+  return Has(path) && Object(path).at("active").get<bool>();
+}
+
+bool Dump::HasComponent(const std::string& path, const std::string& type) const {
+  return Has(path) && Object(path).at("components").contains(type);
+}
+
+const nlohmann::json& Dump::Component(const std::string& path, const std::string& type) const {
+  const auto& components = Object(path).at("components");
+  Expect(components.contains(type), name_ + ": " + path + " has no " + type);
+  return components[type];
+}
+
+std::string Dump::Text(const std::string& path) const {
+  return Component(path, "Text").at("text").get<std::string>();
+}
+
+std::string Dump::Sprite(const std::string& path) const {
+  return Component(path, "Image").at("sprite").get<std::string>();
+}
+
+std::string Dump::AnimatorState(const std::string& path) const {
+  return Component(path, "Animator").at("state").get<std::string>();
+}
+
+std::vector<std::string> Dump::ActiveMatching(const std::string& regex) const {
+  const std::regex re(regex);
+  std::vector<std::string> out;
+  for (const auto& o : doc_["objects"]) {
+    const std::string path = o.at("path").get<std::string>();
+    if (o.at("active").get<bool>() && std::regex_match(path, re)) out.push_back(path);
+  }
+  return out;
+}
+
+}  // namespace playthrough

@@ -1,0 +1,37 @@
+// dump.h: a state dump of the game (`dump FILE`), looked up by object path.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace playthrough {
+
+class Dump {
+ public:
+  explicit Dump(const std::filesystem::path& file);
+
+  const std::string& name() const { return name_; }
+  std::string scene() const { return doc_.at("scene").get<std::string>(); }
+  bool Has(const std::string& path) const { return index_.count(path) != 0; }
+  bool Active(const std::string& path) const;
+  bool HasComponent(const std::string& path, const std::string& type) const;
+  // The object's component of type `type`; throws CheckFailure naming the dump when absent.
+  const nlohmann::json& Component(const std::string& path, const std::string& type) const;
+  std::string Text(const std::string& path) const;
+  std::string Sprite(const std::string& path) const;
+  std::string AnimatorState(const std::string& path) const;
+  // Paths of the active objects whose path matches `regex` whole, in dump order.
+  std::vector<std::string> ActiveMatching(const std::string& regex) const;
+
+ private:
+  const nlohmann::json& Object(const std::string& path) const;
+  std::string name_;
+  nlohmann::json doc_;
+  std::map<std::string, size_t> index_;
+};
+
+}  // namespace playthrough
