@@ -22,7 +22,7 @@ struct Options {
   std::filesystem::path work;       // emptied first; holds data/ and one folder per session
   std::filesystem::path promoRoot;  // the promotion server's fixtures (JSON/, images/)
   int seed = 7;                     // of the first session; later ones add their index
-  int deadlineSeconds = 300;        // per launch, against hangs only
+  int deadlineSeconds = 120;        // per launch, against hangs only
 };
 
 // What one launch left behind, for the checks.

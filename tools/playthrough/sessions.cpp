@@ -27,7 +27,8 @@ int CountNum(const Dump& d) {
 // Every right tap of the script hired someone: none was lost or blocked.
 void ExpectHires(const Launch& l, const std::string& dump, size_t taps) {
   const Dump d = l.Load(dump);
-  ExpectEq(d.Component(kGamePanel, "PanelController").at("naiteisyaList").size(), taps, dump + ": hires for the script's right taps");
+  ExpectEq(d.Component(kGamePanel, "PanelController").at("naiteisyaList").size(), taps,
+           dump + ": hires for the script's right taps");
 }
 
 // --- first launch: empty data directory, two runs with right and wrong taps.
