@@ -1,6 +1,6 @@
 // checks.cpp: what every launch of a playthrough must show, whatever its script plays.
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 #include "tools/playthrough/check.h"
 #include "tools/playthrough/playthrough.h"
@@ -24,10 +24,17 @@ int CountLines(const std::vector<std::string>& log, const std::string& line) {
 }
 
 std::pair<int, int> HiredCount(const std::string& text) {
-  std::smatch m;
-  static const std::regex re("(\\d+) / (\\d+)");
-  Expect(std::regex_search(text, m, re), "no hired count in '" + text + "'");
-  return {std::stoi(m[1]), std::stoi(m[2])};
+  // "<prefix>h / t<suffix>": the digits either side of the first " / ".
+  const size_t slash = text.find(" / ");
+  Expect(slash != std::string::npos, "no hired count in '" + text + "'");
+  auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  size_t from = slash;
+  while (from > 0 && isDigit(text[from - 1])) --from;
+  size_t to = slash + 3;
+  while (to < text.size() && isDigit(text[to])) ++to;
+  Expect(from < slash && to > slash + 3, "no hired count in '" + text + "'");
+  return {std::stoi(text.substr(from, slash - from)),
+          std::stoi(text.substr(slash + 3, to - slash - 3))};
 }
 
 namespace {
@@ -65,8 +72,8 @@ void CheckPanel(const Launch& l) {
          "panel shows " + url + ", the server was asked for " + l.served.lastPanelTarget);
   ExpectEq(web.at("entries").get<size_t>(), items, "panel entries");
   // Links hold "/" too, so an entry is told from its children by its picture component.
-  const auto shown = panel.ActiveMatching(
-      kPanel + "/WebviewCanvas/WebViewPanel/ScrollView/ItemContents/" + "\\[WebBtn\\].*");
+  const auto shown =
+      panel.ActiveUnder(kPanel + "/WebviewCanvas/WebViewPanel/ScrollView/ItemContents/[WebBtn]");
   size_t pictures = 0;
   for (const auto& p : shown)
     if (panel.HasComponent(p, "RawImage")) {
@@ -115,7 +122,7 @@ std::vector<std::string> CheckResult(const Dump& d) {
   ExpectEq(d.Text(kResultCard + "/ResultText/Text"), std::to_string(hires.size()) + "人录取!",
            d.name() + ": result text");
   std::vector<std::string> slots;
-  for (const auto& p : d.ActiveMatching(kResultCard + "/Scroll/Content/Hire(\\[[0-9]+\\])?"))
+  for (const auto& p : d.ActiveSiblings(kResultCard + "/Scroll/Content", "Hire"))
     slots.push_back(d.Sprite(p));
   ExpectEq(slots, hires, d.name() + ": result slots");
   return hires;

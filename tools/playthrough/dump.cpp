@@ -1,7 +1,8 @@
 // dump.cpp: dumps indexed by path once, so that checks read like the scripts that made them.
 #include "tools/playthrough/dump.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "tools/playthrough/check.h"
 #include "tools/playthrough/record.h"
@@ -47,12 +48,33 @@ std::string Dump::AnimatorState(const std::string& path) const {
   return Component(path, "Animator").at("state").get<std::string>();
 }
 
-std::vector<std::string> Dump::ActiveMatching(const std::string& regex) const {
-  const std::regex re(regex);
+std::vector<std::string> Dump::ActiveSiblings(const std::string& parent, const std::string& name,
+                                              const std::string& below) const {
+  const std::string head = parent + "/" + name;
+  auto matches = [&](const std::string& path) {
+    if (path.size() < head.size() + below.size() || path.compare(0, head.size(), head) != 0 ||
+        path.compare(path.size() - below.size(), below.size(), below) != 0)
+      return false;
+    // Between the name and `below`: nothing, or "[n]".
+    const std::string index = path.substr(head.size(), path.size() - head.size() - below.size());
+    return index.empty() || (index.size() > 2 && index.front() == '[' && index.back() == ']' &&
+                             std::all_of(index.begin() + 1, index.end() - 1, [](char c) {
+                               return std::isdigit(static_cast<unsigned char>(c));
+                             }));
+  };
   std::vector<std::string> out;
   for (const auto& o : doc_["objects"]) {
     const std::string path = o.at("path").get<std::string>();
-    if (o.at("active").get<bool>() && std::regex_match(path, re)) out.push_back(path);
+    if (o.at("active").get<bool>() && matches(path)) out.push_back(path);
+  }
+  return out;
+}
+
+std::vector<std::string> Dump::ActiveUnder(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& o : doc_["objects"]) {
+    const std::string path = o.at("path").get<std::string>();
+    if (o.at("active").get<bool>() && path.rfind(prefix, 0) == 0) out.push_back(path);
   }
   return out;
 }

@@ -24,8 +24,12 @@ class Dump {
   std::string Text(const std::string& path) const;
   std::string Sprite(const std::string& path) const;
   std::string AnimatorState(const std::string& path) const;
-  // Paths of the active objects whose path matches `regex` whole, in dump order.
-  std::vector<std::string> ActiveMatching(const std::string& regex) const;
+  // Active objects named `name` under `parent` (the later ones `name[1]`, `name[2]`, ...), or
+  // their descendant at `below` ("/Miss"); paths in dump order.
+  std::vector<std::string> ActiveSiblings(const std::string& parent, const std::string& name,
+                                          const std::string& below = "") const;
+  // Active objects whose path starts with `prefix`, in dump order.
+  std::vector<std::string> ActiveUnder(const std::string& prefix) const;
 
  private:
   const nlohmann::json& Object(const std::string& path) const;

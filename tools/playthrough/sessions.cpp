@@ -44,9 +44,10 @@ void CheckFirstLaunch(const Launch& l) {
   const double lost = pcBefore.at("timer").get<double>() - pcMiss.at("timer").get<double>();
   Expect(lost >= 0.5 && lost < 0.6, "a wrong tap took " + std::to_string(lost) + " s");
   ExpectEq(pcMiss.at("naiteisyaList"), pcBefore.at("naiteisyaList"), "hires after a wrong tap");
-  const std::string marks = kGrid + "/Slot(\\[[0-9]+\\])?/Miss";
-  ExpectEq(before.ActiveMatching(marks).size(), size_t(0), "miss marks before the wrong tap");
-  ExpectEq(miss.ActiveMatching(marks).size(), size_t(1), "miss marks after the wrong tap");
+  ExpectEq(before.ActiveSiblings(kGrid, "Slot", "/Miss").size(), size_t(0),
+           "miss marks before the wrong tap");
+  ExpectEq(miss.ActiveSiblings(kGrid, "Slot", "/Miss").size(), size_t(1),
+           "miss marks after the wrong tap");
 
   ExpectHires(l, "run1.json", 5);
   ExpectHires(l, "run2.json", 10);
