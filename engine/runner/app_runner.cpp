@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/application.h"
 #include "engine/automation.h"
@@ -24,11 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+  g_stop = 1;
+}
 
 std::string DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/deskpick";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/deskpick";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/deskpick";
   return "./deskpick-data";
 }
 
@@ -48,7 +53,8 @@ std::string DefaultAssetsDir() {
 bool ParseSize(const std::string& s, int* w, int* h) {
   int a = 0, b = 0;
   char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+    return false;
   if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
   *w = a;
   *h = b;
@@ -58,7 +64,8 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 bool ParseSafeArea(const std::string& s, Rect* r) {
   float v[4];
   char extra = 0;
-  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4) return false;
+  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4)
+    return false;
   if (v[2] <= 0 || v[3] <= 0) return false;
   *r = {v[0], v[1], v[2], v[3]};
   return true;
@@ -125,18 +132,29 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--offline") o.offline = true;
-    else if (a == "--debug-overlay") o.debugOverlay = true;
-    else if (a == "--data-dir") { if (!value(&o.dataDir)) return std::nullopt; }
-    else if (a == "--assets") { if (!value(&o.assetsDir)) return std::nullopt; }
-    else if (a == "--language") { if (!value(&o.language)) return std::nullopt; }
-    else if (a == "--promo-base") { if (!value(&o.promoBase)) return std::nullopt; }
-    else if (a == "--script") { if (!value(&o.script)) return std::nullopt; }
-    else if (a == "--record") { if (!value(&o.record)) return std::nullopt; }
-    else if (a == "--log") { if (!value(&o.log)) return std::nullopt; }
-    else if (a == "--platform") {
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--offline")
+      o.offline = true;
+    else if (a == "--debug-overlay")
+      o.debugOverlay = true;
+    else if (a == "--data-dir") {
+      if (!value(&o.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(&o.assetsDir)) return std::nullopt;
+    } else if (a == "--language") {
+      if (!value(&o.language)) return std::nullopt;
+    } else if (a == "--promo-base") {
+      if (!value(&o.promoBase)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(&o.script)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(&o.record)) return std::nullopt;
+    } else if (a == "--log") {
+      if (!value(&o.log)) return std::nullopt;
+    } else if (a == "--platform") {
       if (!value(&o.platform)) return std::nullopt;
       if (o.platform != "editor" && o.platform != "android" && o.platform != "ios" &&
           o.platform != "desktop") {
@@ -208,8 +226,8 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
   }
 
   Application::Config cfg;
-  cfg.platform = opt.platform == "android" ? RuntimePlatform::Android
-                 : opt.platform == "ios"   ? RuntimePlatform::IPhone
+  cfg.platform = opt.platform == "android"   ? RuntimePlatform::Android
+                 : opt.platform == "ios"     ? RuntimePlatform::IPhone
                  : opt.platform == "desktop" ? RuntimePlatform::Desktop
                                              : RuntimePlatform::Editor;
   cfg.language = opt.language;
@@ -218,7 +236,8 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
   cfg.assetsDir = opt.assetsDir;
   Application::Configure(cfg);
   Resources::SetRoot(opt.assetsDir);
-  if (!fs::is_directory(opt.assetsDir)) Debug::LogError("assets folder not found: " + opt.assetsDir);
+  if (!fs::is_directory(opt.assetsDir))
+    Debug::LogError("assets folder not found: " + opt.assetsDir);
 
   auto world = std::make_unique<World>();
   Rect safe{0, 0, float(opt.width), float(opt.height)};
@@ -267,6 +286,7 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
   world->LoadScene(def.firstScene);
 
   double last = backend->Now();
+  bool suspended = false;
   std::vector<InputEvent> events;
   auto runFrame = [&]() -> double {
     events.clear();
@@ -278,8 +298,10 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
     for (auto& e : events) {
       world->pendingInput().push_back(e);
       if (recorder.active()) {
-        if (e.type == InputEvent::Type::Pause) recorder.Event(before, before + dt, std::string("pause ") + (e.on ? "on" : "off"));
-        if (e.type == InputEvent::Type::Focus) recorder.Event(before, before + dt, std::string("focus ") + (e.on ? "on" : "off"));
+        if (e.type == InputEvent::Type::Pause)
+          recorder.Event(before, before + dt, std::string("pause ") + (e.on ? "on" : "off"));
+        if (e.type == InputEvent::Type::Focus)
+          recorder.Event(before, before + dt, std::string("focus ") + (e.on ? "on" : "off"));
         if (e.type == InputEvent::Type::Touches && e.touches > 1)
           recorder.Event(before, before + dt, "touches " + std::to_string(e.touches));
       }
@@ -288,6 +310,25 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
       world->onTap = [&, before, dt](const std::string& path) {
         recorder.Event(before, before + dt, "tap " + path);
       };
+    // Like a phone's OS, a played window stops the game loop while it is in the background:
+    // the pause and focus notices still arrive, but no time passes for the run's timer.
+    if (opt.script.empty() && !backend->IsHeadless()) {
+      for (auto& e : events)
+        if (e.type == InputEvent::Type::Pause) suspended = e.on;
+      if (suspended) {
+        auto pending = std::move(world->pendingInput());
+        world->pendingInput().clear();
+        for (auto& e : pending) {
+          if (e.type == InputEvent::Type::Pause) world->NotifyPause(e.on);
+          if (e.type == InputEvent::Type::Focus) world->NotifyFocus(e.on);
+          if (e.type == InputEvent::Type::Quit) Application::Quit();
+        }
+        PlayerPrefs::SaveIfDirty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        last = backend->Now();
+        return 0.0;
+      }
+    }
     world->Frame(dt);
     backend->EndFrame(dt);
     return dt;
