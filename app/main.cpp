@@ -2,4 +2,6 @@
 #include "app/scenes.h"
 #include "engine/runner/app_runner.h"
 
-int main(int argc, char** argv) { return engine::RunApp(argc, argv, app::Definition()); }
+int main(int argc, char** argv) {
+  return engine::RunApp(argc, argv, app::Definition());
+}

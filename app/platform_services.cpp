@@ -16,6 +16,8 @@ void StartServices(const engine::Options& opt) {
   corvane::InstallWebviewDebugHook();
 }
 
-void StopServices() { services::http::DefaultClient().Shutdown(); }
+void StopServices() {
+  services::http::DefaultClient().Shutdown();
+}
 
 }  // namespace app

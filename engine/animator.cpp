@@ -119,15 +119,27 @@ void Animator::Apply() {
     auto& rt = target->rect;
     using P = AnimCurve::Prop;
     switch (c.prop) {
-      case P::PosX: rt.anchoredPosition.x = v; break;
-      case P::PosY: rt.anchoredPosition.y = v; break;
-      case P::ScaleX: rt.localScale.x = v; break;
-      case P::ScaleY: rt.localScale.y = v; break;
-      case P::Scale: rt.localScale.x = rt.localScale.y = v; break;
+      case P::PosX:
+        rt.anchoredPosition.x = v;
+        break;
+      case P::PosY:
+        rt.anchoredPosition.y = v;
+        break;
+      case P::ScaleX:
+        rt.localScale.x = v;
+        break;
+      case P::ScaleY:
+        rt.localScale.y = v;
+        break;
+      case P::Scale:
+        rt.localScale.x = rt.localScale.y = v;
+        break;
       case P::GroupAlpha:
         if (auto* g = target->GetComponent<CanvasGroup>()) g->alpha = v;
         break;
-      case P::Active: target->SetActive(v > 0.5f); break;
+      case P::Active:
+        target->SetActive(v > 0.5f);
+        break;
       default:
         if (auto* g = target->GetComponent<Graphic>()) {
           if (c.prop == P::ColorR) g->color.r = v;

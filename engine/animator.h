@@ -13,7 +13,19 @@
 namespace engine {
 
 struct AnimCurve {
-  enum class Prop { PosX, PosY, ScaleX, ScaleY, Scale, ColorR, ColorG, ColorB, Alpha, GroupAlpha, Active };
+  enum class Prop {
+    PosX,
+    PosY,
+    ScaleX,
+    ScaleY,
+    Scale,
+    ColorR,
+    ColorG,
+    ColorB,
+    Alpha,
+    GroupAlpha,
+    Active
+  };
   std::string path;  // target relative to the animator's object; "" = the object itself
   Prop prop = Prop::PosX;
   std::vector<std::pair<float, float>> keys;  // (time, value), linear between keys
@@ -42,9 +54,9 @@ struct AnimState {
 };
 
 struct AnimTransition {
-  std::string from;     // "" = from any state
-  std::string trigger;  // consumed when the transition is taken
-  std::string boolName; // or a bool condition
+  std::string from;      // "" = from any state
+  std::string trigger;   // consumed when the transition is taken
+  std::string boolName;  // or a bool condition
   bool boolValue = true;
   std::string to;
 };

@@ -21,26 +21,48 @@ void Application::Configure(const Config& c) {
     std::filesystem::create_directories(g_cfg.dataDir, ec);
   }
 }
-const Application::Config& Application::config() { return g_cfg; }
-void Application::SetOnline(bool online) { g_cfg.online = online; }
+const Application::Config& Application::config() {
+  return g_cfg;
+}
+void Application::SetOnline(bool online) {
+  g_cfg.online = online;
+}
 
-RuntimePlatform Application::platform() { return g_cfg.platform; }
-bool Application::isEditor() { return g_cfg.platform == RuntimePlatform::Editor; }
-std::string Application::systemLanguage() { return g_cfg.language; }
+RuntimePlatform Application::platform() {
+  return g_cfg.platform;
+}
+bool Application::isEditor() {
+  return g_cfg.platform == RuntimePlatform::Editor;
+}
+std::string Application::systemLanguage() {
+  return g_cfg.language;
+}
 NetworkReachability Application::internetReachability() {
   return g_cfg.online ? NetworkReachability::ReachableViaLocalArea
                       : NetworkReachability::NotReachable;
 }
-const std::string& Application::persistentDataPath() { return g_cfg.dataDir; }
-const std::string& Application::dataDirectory() { return g_cfg.dataDir; }
-const std::string& Application::assetsPath() { return g_cfg.assetsDir; }
+const std::string& Application::persistentDataPath() {
+  return g_cfg.dataDir;
+}
+const std::string& Application::dataDirectory() {
+  return g_cfg.dataDir;
+}
+const std::string& Application::assetsPath() {
+  return g_cfg.assetsDir;
+}
 void Application::OpenURL(const std::string& url) {
   g_urls.push_back(url);
   Debug::Log("Application.OpenURL " + url);
 }
-const std::vector<std::string>& Application::openedUrls() { return g_urls; }
-void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
+const std::vector<std::string>& Application::openedUrls() {
+  return g_urls;
+}
+void Application::Quit() {
+  g_quit = true;
+}
+bool Application::quitRequested() {
+  return g_quit;
+}
 const std::string& Application::productName() {
   static const std::string n = "deskpick";
   return n;
@@ -52,10 +74,14 @@ const std::string& Application::version() {
 
 const char* PlatformName(RuntimePlatform p) {
   switch (p) {
-    case RuntimePlatform::Android: return "android";
-    case RuntimePlatform::IPhone: return "ios";
-    case RuntimePlatform::Desktop: return "desktop";
-    default: return "editor";
+    case RuntimePlatform::Android:
+      return "android";
+    case RuntimePlatform::IPhone:
+      return "ios";
+    case RuntimePlatform::Desktop:
+      return "desktop";
+    default:
+      return "editor";
   }
 }
 

@@ -13,7 +13,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableVia
 class Application {
  public:
   static RuntimePlatform platform();
-  static bool isEditor();  // true in the editor profile
+  static bool isEditor();               // true in the editor profile
   static std::string systemLanguage();  // "zh-Hans", "zh-Hant", "zh", "ja", "en", …
   static NetworkReachability internetReachability();
   static const std::string& persistentDataPath();  // the data directory, created on start

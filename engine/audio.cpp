@@ -9,12 +9,16 @@ void AudioSource::Play() {
   if (!clip || !isActiveAndEnabled()) return;
   World::Get().mixer().Play(id(), clip, pitch_, volume_, loop);
 }
-void AudioSource::Stop() { World::Get().mixer().Stop(id()); }
+void AudioSource::Stop() {
+  World::Get().mixer().Stop(id());
+}
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
   if (!c || !isActiveAndEnabled()) return;
   World::Get().mixer().PlayOneShot(id(), c, pitch_, volume_ * volumeScale);
 }
-bool AudioSource::isPlaying() const { return World::Get().mixer().IsPlaying(id()); }
+bool AudioSource::isPlaying() const {
+  return World::Get().mixer().IsPlaying(id());
+}
 void AudioSource::set_pitch(float p) {
   pitch_ = p;
   World::Get().mixer().SetPitch(id(), p);
@@ -30,7 +34,9 @@ void AudioSource::set_loop(bool l) {
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 void AudioSource::Dump(Json& out) const {
   out["clip"] = clip ? clip->name : "";
   out["pitch"] = pitch_;

@@ -48,7 +48,8 @@ void DumpObject(GameObject* o, Json& list) {
     c->Dump(cj);
     std::string key = c->TypeName();
     // Several components of one type: later ones get [n] like sibling paths.
-    for (int n = 1; comps.contains(key); ++n) key = std::string(c->TypeName()) + "[" + std::to_string(n) + "]";
+    for (int n = 1; comps.contains(key); ++n)
+      key = std::string(c->TypeName()) + "[" + std::to_string(n) + "]";
     comps[key] = std::move(cj);
   }
   obj["components"] = std::move(comps);
@@ -154,8 +155,10 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
           GameObject* even = nullptr;
           if (kids.size() >= 3 && counts.size() == 2) {
             for (auto* k : kids) {
-              if (counts[spriteOf(k)] == 1 && !odd) odd = k;
-              else if (!even) even = k;
+              if (counts[spriteOf(k)] == 1 && !odd)
+                odd = k;
+              else if (!even)
+                even = k;
             }
             if (odd && counts[spriteOf(odd)] != 1) odd = nullptr;
           }
@@ -172,8 +175,10 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
       } else if ((cmd == "pause" || cmd == "focus") && need(1) &&
                  (words[1] == "on" || words[1] == "off")) {
         bool on = words[1] == "on";
-        if (cmd == "pause") w_.NotifyPause(on);
-        else w_.NotifyFocus(on);
+        if (cmd == "pause")
+          w_.NotifyPause(on);
+        else
+          w_.NotifyFocus(on);
       } else if (cmd == "send" && need(2)) {
         GameObject* o = w_.FindByName(words[1]);
         if (!o) return Fail(n, origin, "no active object named '" + words[1] + "'");

@@ -11,7 +11,17 @@
 namespace engine {
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerUp, PointerMove, Wheel, Touches, Pause, Focus, Quit, Resize };
+  enum class Type {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Wheel,
+    Touches,
+    Pause,
+    Focus,
+    Quit,
+    Resize
+  };
   Type type = Type::PointerMove;
   float x = 0, y = 0;  // screen pixels, y down (Wheel: y is the scroll amount)
   int touches = 0;     // Touches: number of fingers held

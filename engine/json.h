@@ -17,16 +17,16 @@ using Json = nlohmann::ordered_json;
   if (auto it = j.find(#f); it != j.end()) it->get_to(t.f);
 
 // Declares to_json / from_json for a record, in the order the fields are named.
-#define ENGINE_SERIALIZABLE(Type, ...)                                                   \
-  template <class BasicJson>                                                            \
-  friend void to_json(BasicJson& j, const Type& t) {                                    \
-    j = BasicJson::object();                                                            \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_TO_FIELD, __VA_ARGS__))        \
-  }                                                                                     \
-  template <class BasicJson>                                                            \
-  friend void from_json(const BasicJson& j, Type& t) {                                  \
+#define ENGINE_SERIALIZABLE(Type, ...)                                                             \
+  template <class BasicJson>                                                                       \
+  friend void to_json(BasicJson& j, const Type& t) {                                               \
+    j = BasicJson::object();                                                                       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_TO_FIELD, __VA_ARGS__))                   \
+  }                                                                                                \
+  template <class BasicJson>                                                                       \
+  friend void from_json(const BasicJson& j, Type& t) {                                             \
     if (!j.is_object()) throw nlohmann::detail::type_error::create(302, "expected an object", &j); \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FROM_FIELD, __VA_ARGS__))      \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FROM_FIELD, __VA_ARGS__))                 \
   }
 
 class JsonUtility {

@@ -23,17 +23,26 @@ LogState& ls() {
 
 const char* Level(LogType t) {
   switch (t) {
-    case LogType::Warning: return "warning";
-    case LogType::Log: return "info";
-    default: return "error";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Log:
+      return "info";
+    default:
+      return "error";
   }
 }
 
 }  // namespace
 
-void Debug::Log(std::string_view m) { Write(LogType::Log, m); }
-void Debug::LogWarning(std::string_view m) { Write(LogType::Warning, m); }
-void Debug::LogError(std::string_view m) { Write(LogType::Error, m); }
+void Debug::Log(std::string_view m) {
+  Write(LogType::Log, m);
+}
+void Debug::LogWarning(std::string_view m) {
+  Write(LogType::Warning, m);
+}
+void Debug::LogError(std::string_view m) {
+  Write(LogType::Error, m);
+}
 void Debug::LogException(std::string_view m, std::string_view trace) {
   Write(LogType::Exception, m, trace);
 }
@@ -76,7 +85,9 @@ void LogEvents::Unsubscribe(std::uint64_t id) {
   ls().handlers.erase(id);
 }
 
-void SetLogEcho(bool echo) { ls().echo = echo; }
+void SetLogEcho(bool echo) {
+  ls().echo = echo;
+}
 bool OpenLogFile(const std::string& path) {
   std::lock_guard lock(ls().mu);
   if (ls().file) std::fclose(ls().file);

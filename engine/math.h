@@ -45,7 +45,9 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
   float xMax() const { return x + width; }
   float yMax() const { return y + height; }
-  bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
 };
 
 }  // namespace engine

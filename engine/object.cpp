@@ -36,8 +36,12 @@ RoutineId Component::StartCoroutine(Routine r) {
   }
   return World::Get().StartRoutine(this, std::move(r));
 }
-void Component::StopCoroutine(RoutineId id) { World::Get().StopRoutine(id); }
-void Component::StopAllCoroutines() { World::Get().StopRoutines(this); }
+void Component::StopCoroutine(RoutineId id) {
+  World::Get().StopRoutine(id);
+}
+void Component::StopAllCoroutines() {
+  World::Get().StopRoutines(this);
+}
 
 void Component::Invoke(const std::string& method, float delaySeconds) {
   if (!HasMethod(method)) {
@@ -47,8 +51,12 @@ void Component::Invoke(const std::string& method, float delaySeconds) {
   }
   World::Get().ScheduleInvoke(this, method, delaySeconds);
 }
-void Component::CancelInvoke() { World::Get().CancelInvokes(this); }
-bool Component::IsInvoking() const { return World::Get().HasInvokes(this); }
+void Component::CancelInvoke() {
+  World::Get().CancelInvokes(this);
+}
+bool Component::IsInvoking() const {
+  return World::Get().HasInvokes(this);
+}
 
 void Component::BindMethod(std::string name, MethodFn fn) {
   for (auto& [n, f] : methods_)
@@ -175,10 +183,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 GameObject* CreateObject(std::string name, GameObject* parent) {
   return World::Get().CreateObject(std::move(name), parent);
 }
-void Destroy(GameObject* obj) { World::Get().Destroy(obj, false); }
-void Destroy(Component* c) { World::Get().Destroy(c, false); }
-void DestroyImmediate(GameObject* obj) { World::Get().Destroy(obj, true); }
-void DestroyImmediate(Component* c) { World::Get().Destroy(c, true); }
-void DontDestroyOnLoad(GameObject* obj) { World::Get().DontDestroyOnLoad(obj); }
+void Destroy(GameObject* obj) {
+  World::Get().Destroy(obj, false);
+}
+void Destroy(Component* c) {
+  World::Get().Destroy(c, false);
+}
+void DestroyImmediate(GameObject* obj) {
+  World::Get().Destroy(obj, true);
+}
+void DestroyImmediate(Component* c) {
+  World::Get().Destroy(c, true);
+}
+void DontDestroyOnLoad(GameObject* obj) {
+  World::Get().DontDestroyOnLoad(obj);
+}
 
 }  // namespace engine

@@ -27,9 +27,9 @@ struct RectTransform {
   Vector3 localScale{1, 1, 1};
 
   // Filled by the layout pass each frame.
-  Rect rect;                 // local rectangle relative to the pivot (as game engines report it)
-  Rect world;                // in canvas units, scale applied
-  Vector3 localPosition{};   // pivot relative to the parent's pivot
+  Rect rect;                // local rectangle relative to the pivot (as game engines report it)
+  Rect world;               // in canvas units, scale applied
+  Vector3 localPosition{};  // pivot relative to the parent's pivot
 
   // Stretch to fill the parent with the given margins.
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0) {
@@ -111,10 +111,14 @@ class Component : public Entity {
   std::vector<std::pair<std::string, MethodFn>> methods_;
 };
 
-#define ENGINE_COMPONENT(Name)                                  \
- public:                                                        \
-  static const char* StaticTypeName() { return #Name; }         \
-  const char* TypeName() const override { return #Name; }
+#define ENGINE_COMPONENT(Name)            \
+ public:                                  \
+  static const char* StaticTypeName() {   \
+    return #Name;                         \
+  }                                       \
+  const char* TypeName() const override { \
+    return #Name;                         \
+  }
 
 class GameObject : public Entity {
  public:

@@ -16,9 +16,15 @@ struct PixelRect {
 };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 enum class FillMethod { None, Horizontal, Vertical };
@@ -26,18 +32,18 @@ enum class FillMethod { None, Horizontal, Vertical };
 struct DrawCmd {
   enum class Kind { Sprite, Text, Rect } kind = Kind::Rect;
   PixelRect dst;
-  Color color;              // multiplies the sprite / is the text's base colour / fills the rect
-  bool clip = false;        // restrict drawing to clipRect
+  Color color;        // multiplies the sprite / is the text's base colour / fills the rect
+  bool clip = false;  // restrict drawing to clipRect
   PixelRect clipRect;
   // Sprite
-  Sprite sprite;            // empty: draw a plain rectangle of `color` (as an image without sprite)
+  Sprite sprite;  // empty: draw a plain rectangle of `color` (as an image without sprite)
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;     // 0..1; Horizontal fills from the left, Vertical from the bottom
+  float fillAmount = 1;  // 0..1; Horizontal fills from the left, Vertical from the bottom
   bool preserveAspect = false;
-  float borderScale = 1;    // nine-slice borders drawn at border × borderScale pixels (canvas scale)
+  float borderScale = 1;  // nine-slice borders drawn at border × borderScale pixels (canvas scale)
   // Text: UTF-8 with <color=name|#rrggbb[aa]>…</color>, <b>…</b> markup when richText
   std::string text;
-  float fontSize = 24;      // pixels
+  float fontSize = 24;  // pixels
   TextAnchor align = TextAnchor::UpperLeft;
   bool richText = true;
   float lineSpacing = 1;
@@ -45,7 +51,7 @@ struct DrawCmd {
 };
 
 struct DrawList {
-  int width = 0, height = 0;  // screen size in pixels
+  int width = 0, height = 0;     // screen size in pixels
   Color clear = Color::Black();  // the whole screen (bars around a camera viewport)
   PixelRect viewport;            // camera viewport in pixels
   Color background;              // camera background, filled over the viewport

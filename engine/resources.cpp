@@ -58,7 +58,9 @@ void Resources::SetRoot(const std::string& dir) {
   st().root = dir;
   ClearCache();
 }
-const std::string& Resources::root() { return st().root; }
+const std::string& Resources::root() {
+  return st().root;
+}
 void Resources::ClearCache() {
   st().sprites.clear();
   st().clips.clear();
@@ -116,7 +118,8 @@ AudioClip Resources::LoadAudioClip(const std::string& name) {
   std::string err;
   AudioClip c;
   if (bytes)
-    c = DecodeWav(name, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, &err);
+    c = DecodeWav(name, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                  &err);
   if (!c) {
     Debug::LogError("Resources: audio clip '" + name + "' could not be decoded: " + err);
     return {};
@@ -134,7 +137,9 @@ bool Resources::Exists(const std::string& name) {
 void Resources::RegisterTemplate(const std::string& path, TemplateBuilder b) {
   st().templates[path] = std::move(b);
 }
-bool Resources::HasTemplate(const std::string& path) { return st().templates.count(path) > 0; }
+bool Resources::HasTemplate(const std::string& path) {
+  return st().templates.count(path) > 0;
+}
 GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) {
   auto it = st().templates.find(path);
   if (it == st().templates.end()) {

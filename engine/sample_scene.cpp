@@ -54,7 +54,8 @@ void RegisterSampleScene() {
     auto* button = CreateObject("Button", canvas);
     button->rect.Place({0.5f, 0}, {0, 200}, {320, 110});
     auto* bimg = button->AddComponent<Image>();
-    bimg->sprite = Resources::Exists("ui_button_green") ? Resources::LoadSprite("ui_button_green") : Sprite{};
+    bimg->sprite =
+        Resources::Exists("ui_button_green") ? Resources::LoadSprite("ui_button_green") : Sprite{};
     if (!bimg->sprite) bimg->color = {0.30f, 0.69f, 0.47f, 1};
     auto* label = CreateObject("Label", button);
     label->rect.Stretch();

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Json ColorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json ColorJson(const Color& c) {
+  return Json::array({c.r, c.g, c.b, c.a});
+}
 
 void Image::Dump(Json& out) const {
   out["sprite"] = SpriteName(sprite);
@@ -26,21 +28,27 @@ void Text::Dump(Json& out) const {
   out["text"] = text;
   out["color"] = ColorJson(color);
 }
-void Button::Dump(Json& out) const { out["interactable"] = interactable; }
+void Button::Dump(Json& out) const {
+  out["interactable"] = interactable;
+}
 void GridLayoutGroup::Dump(Json& out) const {
   out["cellSize"] = Json::array({cellSize.x, cellSize.y});
 }
 void ScrollRect::Dump(Json& out) const {
   out["verticalNormalizedPosition"] = verticalNormalizedPosition;
 }
-void CanvasGroup::Dump(Json& out) const { out["alpha"] = alpha; }
+void CanvasGroup::Dump(Json& out) const {
+  out["alpha"] = alpha;
+}
 void Camera::Dump(Json& out) const {
   out["rect"] = Json::array({rect.x, rect.y, rect.width, rect.height});
   out["orthographicSize"] = orthographicSize;
   out["backgroundColor"] = ColorJson(backgroundColor);
 }
 
-Camera* Camera::main() { return World::Get().FindObjectOfType<Camera>(); }
+Camera* Camera::main() {
+  return World::Get().FindObjectOfType<Camera>();
+}
 
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
@@ -193,7 +201,8 @@ void World::Layout() {
   LayoutCtx ctx;
   for (Scene* s : loadedScenes())
     for (auto& r : s->roots())
-      if (!r->destroyed()) ctx.Node(r.get(), root, {root.width / 2, root.height / 2}, Xf{}, nullptr);
+      if (!r->destroyed())
+        ctx.Node(r.get(), root, {root.width / 2, root.height / 2}, Xf{}, nullptr);
 }
 
 Vector2 World::CanvasToScreen(Vector2 p) const {
@@ -218,8 +227,8 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
 
 struct Walker {
   World& w;
-  DrawList* list = nullptr;          // drawing
-  Vector2 probe{};                   // raycasting (screen px)
+  DrawList* list = nullptr;  // drawing
+  Vector2 probe{};           // raycasting (screen px)
   GameObject* hit = nullptr;
 
   void Visit(GameObject* o, float alpha, bool blocks, bool clip, PixelRect clipRect) {
@@ -234,8 +243,8 @@ struct Walker {
       if (!gr || !gr->enabled() || gr->alive() == false) continue;
       if (list) Emit(o, gr, px, alpha, clip, clipRect);
       if (!list && gr->raycastTarget && blocks) {
-        bool inside = probe.x >= px.x && probe.x < px.x + px.w && probe.y >= px.y &&
-                      probe.y < px.y + px.h;
+        bool inside =
+            probe.x >= px.x && probe.x < px.x + px.w && probe.y >= px.y && probe.y < px.y + px.h;
         if (inside && clip)
           inside = probe.x >= clipRect.x && probe.x < clipRect.x + clipRect.w &&
                    probe.y >= clipRect.y && probe.y < clipRect.y + clipRect.h;
@@ -331,7 +340,8 @@ bool InputOn(World& w) {
 
 Button* ClickTarget(GameObject* hit) {
   for (GameObject* o = hit; o; o = o->parent())
-    if (auto* b = o->GetComponent<Button>(); b && b->enabled()) return b->interactable ? b : nullptr;
+    if (auto* b = o->GetComponent<Button>(); b && b->enabled())
+      return b->interactable ? b : nullptr;
   return nullptr;
 }
 
@@ -403,7 +413,8 @@ void World::ProcessInput() {
         break;
       }
       case InputEvent::Type::Wheel: {
-        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y}))) ScrollBy(*this, sr, -ev.y * 60.0f);
+        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y})))
+          ScrollBy(*this, sr, -ev.y * 60.0f);
         break;
       }
       case InputEvent::Type::Touches:
@@ -424,7 +435,8 @@ void World::ProcessInput() {
         break;
     }
   }
-  touchCount = injectedTouches_ >= 0 ? injectedTouches_ : std::max(realTouches_, mouseDown_ ? 1 : 0);
+  touchCount =
+      injectedTouches_ >= 0 ? injectedTouches_ : std::max(realTouches_, mouseDown_ ? 1 : 0);
 }
 
 }  // namespace engine

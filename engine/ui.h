@@ -86,7 +86,7 @@ class GridLayoutGroup : public Component {
 class ScrollRect : public Component {
   ENGINE_COMPONENT(ScrollRect)
  public:
-  Ref<GameObject> content;       // a child laid out from the top (pivot at its top edge)
+  Ref<GameObject> content;  // a child laid out from the top (pivot at its top edge)
   bool vertical = true;
   float verticalNormalizedPosition = 1;  // 1 = top, 0 = bottom
   void Dump(Json& out) const override;

@@ -65,7 +65,9 @@ World& World::Get() {
   }
   return *g_world;
 }
-World* World::TryGet() { return g_world; }
+World* World::TryGet() {
+  return g_world;
+}
 
 void World::SetScreen(int w, int h, Rect safe) {
   screenWidth = w;
@@ -512,18 +514,40 @@ void World::Frame(double unscaledDt) {
 void SceneManager::Register(const std::string& name, SceneBuilder b) {
   World::Get().RegisterScene(name, std::move(b));
 }
-bool SceneManager::Has(const std::string& name) { return World::Get().HasScene(name); }
-bool SceneManager::LoadScene(const std::string& name) { return World::Get().LoadScene(name); }
-const std::string& SceneManager::activeSceneName() { return World::Get().activeScene()->name(); }
+bool SceneManager::Has(const std::string& name) {
+  return World::Get().HasScene(name);
+}
+bool SceneManager::LoadScene(const std::string& name) {
+  return World::Get().LoadScene(name);
+}
+const std::string& SceneManager::activeSceneName() {
+  return World::Get().activeScene()->name();
+}
 
-float Time::deltaTime() { return World::Get().deltaTime; }
-float Time::unscaledDeltaTime() { return World::Get().unscaledDeltaTime; }
-float Time::time() { return float(World::Get().time); }
-double Time::timeAsDouble() { return World::Get().time; }
-float Time::unscaledTime() { return float(World::Get().unscaledTime); }
-float Time::timeScale() { return World::Get().timeScale; }
-void Time::setTimeScale(float s) { World::Get().timeScale = std::max(0.0f, s); }
-long Time::frameCount() { return World::Get().frameCount; }
+float Time::deltaTime() {
+  return World::Get().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return World::Get().unscaledDeltaTime;
+}
+float Time::time() {
+  return float(World::Get().time);
+}
+double Time::timeAsDouble() {
+  return World::Get().time;
+}
+float Time::unscaledTime() {
+  return float(World::Get().unscaledTime);
+}
+float Time::timeScale() {
+  return World::Get().timeScale;
+}
+void Time::setTimeScale(float s) {
+  World::Get().timeScale = std::max(0.0f, s);
+}
+long Time::frameCount() {
+  return World::Get().frameCount;
+}
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = Wait::Seconds;
@@ -531,27 +555,48 @@ std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   return {};
 }
 
-void Random::InitState(std::uint64_t seed) { World::Get().rng.seed(seed); }
-std::mt19937_64& Random::generator() { return World::Get().rng; }
+void Random::InitState(std::uint64_t seed) {
+  World::Get().rng.seed(seed);
+}
+std::mt19937_64& Random::generator() {
+  return World::Get().rng;
+}
 int Random::Range(int lo, int hi) {
   if (hi <= lo) return lo;
   // Rejection sampling keeps the draw exactly uniform and the same on every platform.
   std::uint64_t span = std::uint64_t(std::int64_t(hi) - std::int64_t(lo));
   std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t x;
-  do x = generator()(); while (x >= limit);
+  do x = generator()();
+  while (x >= limit);
   return int(std::int64_t(lo) + std::int64_t(x % span));
 }
-float Random::value() { return float(generator()() >> 40) / float(1 << 24); }
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::value() {
+  return float(generator()() >> 40) / float(1 << 24);
+}
+float Random::Range(float lo, float hi) {
+  return lo + (hi - lo) * value();
+}
 
-int Input::touchCount() { return World::Get().touchCount; }
-bool Input::multiTouchEnabled() { return World::Get().multiTouch; }
-void Input::setMultiTouchEnabled(bool on) { World::Get().multiTouch = on; }
+int Input::touchCount() {
+  return World::Get().touchCount;
+}
+bool Input::multiTouchEnabled() {
+  return World::Get().multiTouch;
+}
+void Input::setMultiTouchEnabled(bool on) {
+  World::Get().multiTouch = on;
+}
 
-int Screen::width() { return World::Get().screenWidth; }
-int Screen::height() { return World::Get().screenHeight; }
-Rect Screen::safeArea() { return World::Get().safeArea_; }
+int Screen::width() {
+  return World::Get().screenWidth;
+}
+int Screen::height() {
+  return World::Get().screenHeight;
+}
+Rect Screen::safeArea() {
+  return World::Get().safeArea_;
+}
 Screen::Orientation Screen::orientation() {
   return height() >= width() ? Orientation::Portrait : Orientation::Landscape;
 }

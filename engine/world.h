@@ -79,7 +79,6 @@ class Screen {
   static Orientation orientation();
 };
 
-
 // Holds everything one app run (or one test) has: scenes, survivors, routines, time, input.
 class World {
  public:
@@ -121,8 +120,8 @@ class World {
   Scene& survivors() { return survivors_; }
   std::vector<Scene*> loadedScenes();  // active scene, then survivors
   void ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive = true);
-  GameObject* FindByName(const std::string& name);   // active objects only
-  GameObject* FindByPath(const std::string& path);   // active in hierarchy; nullptr otherwise
+  GameObject* FindByName(const std::string& name);  // active objects only
+  GameObject* FindByPath(const std::string& path);  // active in hierarchy; nullptr otherwise
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;

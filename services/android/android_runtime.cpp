@@ -7,7 +7,9 @@
 
 namespace services::android {
 
-bool Available() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
+bool Available() {
+  return engine::Application::platform() == engine::RuntimePlatform::Android;
+}
 
 std::string FilesDir() {
   std::filesystem::path dir =

@@ -48,8 +48,8 @@ TEST_F(Lifecycle, NewObjectRunsHooksInEngineOrder) {
   o->AddComponent<Recorder>();
   EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
   Step();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
-                                              "r.OnGUI"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnGUI"}));
   g_log.clear();
   o->SetActive(false);
   o->SetActive(true);

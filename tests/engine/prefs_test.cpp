@@ -64,8 +64,8 @@ TEST_F(Prefs, AKilledWriterLeavesTheOldOrTheNewContent) {
       for (;;) engine::AtomicWriteFile(file, newText);
     }
     // Vary the moment of the kill without reading a clock.
-    for (volatile int spin = 0; spin < round * 20000; ++spin) {
-    }
+    volatile int sink = 0;
+    for (int spin = 0; spin < round * 20000; ++spin) sink = sink + 1;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::string got = ReadAll(file);

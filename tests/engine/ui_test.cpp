@@ -51,7 +51,7 @@ TEST_F(Ui, TapGoesToTheTopmostElementOnly) {
   int under = 0, over = 0;
   auto* a = MakeButton("under", canvas, &under, {0, 0});
   MakeButton("over", canvas, &over, {50, 0});  // later sibling: drawn on top, overlaps
-  TapAt(a);  // the centre of `under` is covered by `over`
+  TapAt(a);                                    // the centre of `under` is covered by `over`
   EXPECT_EQ(under, 0);
   EXPECT_EQ(over, 1);
   // A plain image covering a button blocks it too; one that isn't a raycast target doesn't.

@@ -239,7 +239,7 @@ TEST_F(HttpClientTest, ShutdownDropsPendingRequestsWithoutCallingBack) {
                 [&calls, token](const Result&) { ++calls; });
   auto aborted = client_.Get({.url = server_.url("/stall")}, [&calls](const Result&) { ++calls; });
   for (int i = 0; i < 5; ++i) client_.Poll();
-  client_.Abort(aborted);  // ended but not yet delivered
+  client_.Abort(aborted);       // ended but not yet delivered
   const int delivered = calls;  // a fast "/text" may already have finished in those polls
   client_.Shutdown();
   EXPECT_EQ(client_.Pending(), 0u);

@@ -9,12 +9,12 @@
 namespace engine {
 
 struct BackendOptions {
-  int width = 640;      // screen (window client area) in pixels
+  int width = 640;  // screen (window client area) in pixels
   int height = 1136;
   double fixedDt = 1.0 / 60.0;  // headless step
   FontFace face = FontFace::SimplifiedChinese;
   std::string title = "deskpick";
-  bool audio = true;    // open an audio device (window backend)
+  bool audio = true;              // open an audio device (window backend)
   bool softwareRenderer = false;  // window backend: SDL's software renderer instead of the GPU
 };
 
