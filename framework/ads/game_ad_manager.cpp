@@ -24,8 +24,8 @@ std::string Format(std::string text, const std::string& a, const std::string& b,
                    const std::string& c) {
   const std::string args[] = {a, b, c};
   for (int i = 0; i < 3; ++i) {
-    std::string key = "{" + std::to_string(i) + "}";
-    if (auto p = text.find(key); p != std::string::npos) text.replace(p, key.size(), args[i]);
+    const char key[] = {'{', char('0' + i), '}', '\0'};  // (GCC 12 misreads "{" + to_string)
+    if (auto p = text.find(key); p != std::string::npos) text.replace(p, 3, args[i]);
   }
   return text;
 }

@@ -245,7 +245,7 @@ engine::Routine SimpleWebview::ShowRoutine() {
   for (auto& button : viewButtons)
     if (button) button->IsClickable = true;
   for (int i = 5; i >= 0; --i) {
-    if (CountDownText) CountDownText->text = std::to_string(i);
+    if (CountDownText) CountDownText->text.assign(1, char('0' + i));  // one digit, 5 to 0
     co_await engine::WaitForSeconds{1};
   }
   if (CountDownText) CountDownText->text = "0";

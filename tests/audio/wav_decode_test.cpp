@@ -97,9 +97,9 @@ struct BadCase {
   const char* errorHas;
 };
 
-std::vector<std::uint8_t> Truncate(std::vector<std::uint8_t> b, std::size_t drop) {
-  b.resize(b.size() - drop);
-  return b;
+std::vector<std::uint8_t> Truncate(const std::vector<std::uint8_t>& b, std::size_t drop) {
+  const std::size_t keep = drop < b.size() ? b.size() - drop : 0;
+  return std::vector<std::uint8_t>(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(keep));
 }
 
 std::vector<std::uint8_t> OnlyChunk(const char* id, const std::vector<std::uint8_t>& body) {

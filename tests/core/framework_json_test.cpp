@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 #include <vector>
 
 #include "engine/prefs.h"
@@ -149,7 +148,11 @@ TEST_F(UserIdTest, MadeOnceWithThePlatformPrefixAndKeptAcrossRestarts) {
     cfg.platform = row.platform;
     engine::Application::Configure(cfg);
     const std::string id = FrameworkUtils::GetRandomUserId();
-    EXPECT_TRUE(std::regex_match(id, std::regex(std::string(row.prefix) + "[0-9a-f]{32}"))) << id;
+    const std::string prefix(row.prefix);
+    const bool hex32 = id.size() == prefix.size() + 32 &&
+                       id.compare(0, prefix.size(), prefix) == 0 &&
+                       id.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+    EXPECT_TRUE(hex32) << id;
     EXPECT_EQ(FrameworkUtils::GetRandomUserId(), id);
     // Flushed to disk: a restart of the store reads it back, whatever the platform now is.
     engine::PlayerPrefs::Close();
