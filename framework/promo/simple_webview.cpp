@@ -248,7 +248,6 @@ engine::Routine SimpleWebview::ShowRoutine() {
     if (CountDownText) CountDownText->text.assign(1, char('0' + i));  // one digit, 5 to 0
     co_await engine::WaitForSeconds{1};
   }
-  if (CountDownText) CountDownText->text = "0";
   if (isClickable) Close();
 }
 
