@@ -55,19 +55,7 @@ HeadlessBackend::HeadlessBackend(const BackendOptions& opt, Mixer& mixer)
     Debug::LogError(std::string("[Render] offscreen renderer failed: ") + SDL_GetError());
     return;
   }
-  sdl::FontFiles fonts;
-  if (TTF_Init() == 0) {
-    ttfInit_ = true;
-    fonts = sdl::SystemFonts();
-    if (fonts.regular.empty()) {
-      Debug::LogError(
-          "[Render] no CJK font found (install fonts-noto-cjk or fonts-wqy-microhei); text is not "
-          "drawn");
-    }
-  } else {
-    Debug::LogError(std::string("[Render] SDL_ttf failed: ") + TTF_GetError() +
-                    "; text is not drawn");
-  }
+  sdl::FontFiles fonts = sdl::StartFonts(&ttfInit_);
   drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt.face);
 }
 

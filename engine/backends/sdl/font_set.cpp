@@ -138,4 +138,20 @@ TTF_Font* FontSet::Get(int px, bool bold) {
   return font;
 }
 
+FontFiles StartFonts(bool* ttfStarted) {
+  *ttfStarted = false;
+  if (TTF_Init() != 0) {
+    Debug::LogError(std::string("[Render] SDL_ttf failed: ") + TTF_GetError() +
+                    "; text is not drawn");
+    return {};
+  }
+  *ttfStarted = true;
+  FontFiles fonts = SystemFonts();
+  if (fonts.regular.empty())
+    Debug::LogError(
+        "[Render] no CJK font found (install fonts-noto-cjk or fonts-wqy-microhei); text is not "
+        "drawn");
+  return fonts;
+}
+
 }  // namespace engine::sdl

@@ -21,6 +21,9 @@ struct FontFiles {
 // Noto Sans CJK through fontconfig or its Debian path, else WenQuanYi Micro Hei. Looked up
 // once per process.
 const FontFiles& SystemFonts();
+// Starts SDL_ttf and finds the system fonts; logs why when text cannot be drawn.
+// *ttfStarted tells the caller whether it owes a TTF_Quit().
+FontFiles StartFonts(bool* ttfStarted);
 
 // Index of the face inside NotoSansCJK-*.ttc: 0 Japanese, 1 Korean, 2 SC, 3 TC.
 int NotoFaceIndex(FontFace face);

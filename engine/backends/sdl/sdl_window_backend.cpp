@@ -108,19 +108,7 @@ bool SdlWindowBackend::Open(std::string* error) {
   // Letterboxed logical screen: drawing and mouse coordinates stay in screen pixels.
   SDL_RenderSetLogicalSize(renderer_, opt_.width, opt_.height);
 
-  sdl::FontFiles fonts;
-  if (TTF_Init() == 0) {
-    ttfInit_ = true;
-    fonts = sdl::SystemFonts();
-    if (fonts.regular.empty()) {
-      Debug::LogError(
-          "[Render] no CJK font found (install fonts-noto-cjk or fonts-wqy-microhei); text is not "
-          "drawn");
-    }
-  } else {
-    Debug::LogError(std::string("[Render] SDL_ttf failed: ") + TTF_GetError() +
-                    "; text is not drawn");
-  }
+  sdl::FontFiles fonts = sdl::StartFonts(&ttfInit_);
   drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt_.face);
   drawer_->SetLetterboxed(true);
 
