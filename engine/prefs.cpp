@@ -22,6 +22,7 @@ struct Store {
   std::map<std::string, std::string> values;
   bool dirty = false;
   bool open = false;
+  int retryIn = 0;  // end-of-frame saves to skip after a failed write
 };
 Store& store() {
   static Store s;
@@ -236,12 +237,22 @@ bool PlayerPrefs::Save() {
   std::error_code ec;
   fs::create_directories(s.dir, ec);
   bool ok = AtomicWriteFile((fs::path(s.dir) / "prefs.json").string(), text);
-  if (ok) s.dirty = false;
+  if (ok) {
+    s.dirty = false;
+    s.retryIn = 0;
+  }
   return ok;
 }
 
 void PlayerPrefs::SaveIfDirty() {
-  if (store().dirty) Save();
+  Store& s = store();
+  if (!s.dirty) return;
+  // A failing disk (full, read-only) is retried now and then, not logged every frame.
+  if (s.retryIn > 0) {
+    --s.retryIn;
+    return;
+  }
+  if (!Save()) s.retryIn = 120;
 }
 
 }  // namespace engine

@@ -154,7 +154,6 @@ struct LayoutCtx {
     if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->content) {
       GameObject* content = sr->content.get();
       float viewH = local.height;
-      if (content->parent() && content->parent() != o) viewH += content->parent()->rect.sizeDelta.y;
       float contentH = content->rect.sizeDelta.y +
                        (content->rect.anchorMax.y - content->rect.anchorMin.y) * viewH;
       if (auto* g = content->GetComponent<GridLayoutGroup>(); g && g->fitHeight) {
@@ -351,14 +350,13 @@ ScrollRect* ScrollTarget(GameObject* hit) {
   return nullptr;
 }
 
-void ScrollBy(World& w, ScrollRect* sr, float canvasDy) {
+void ScrollBy(ScrollRect* sr, float canvasDy) {
   GameObject* content = sr->content.get();
   if (!content) return;
   float viewH = sr->gameObject()->rect.world.height;
   float contentH = content->rect.world.height;
   float overflow = contentH - viewH;
   if (overflow <= 0) return;
-  (void)w;
   sr->verticalNormalizedPosition =
       std::clamp(sr->verticalNormalizedPosition - canvasDy / overflow, 0.0f, 1.0f);
 }
@@ -391,8 +389,7 @@ void World::ProcessInput() {
         float dy = ev.y - pressPos_.y;
         if (!dragging_ && std::abs(dy) > 12.0f) dragging_ = true;
         if (dragging_) {
-          if (ScrollRect* sr = ScrollTarget(pressed_.get()))
-            ScrollBy(*this, sr, -dy / canvasScale_);
+          if (ScrollRect* sr = ScrollTarget(pressed_.get())) ScrollBy(sr, -dy / canvasScale_);
           if (auto* b = pressed_->GetComponent<Button>()) b->pressed = false;
           pressPos_ = {ev.x, ev.y};
         }
@@ -413,8 +410,7 @@ void World::ProcessInput() {
         break;
       }
       case InputEvent::Type::Wheel: {
-        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y})))
-          ScrollBy(*this, sr, -ev.y * 60.0f);
+        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y}))) ScrollBy(sr, -ev.y * 60.0f);
         break;
       }
       case InputEvent::Type::Touches:
