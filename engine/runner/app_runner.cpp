@@ -201,94 +201,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   return o;
 }
 
-int RunApp(int argc, char** argv, const AppDefinition& def) {
-  std::string err;
-  auto parsed = ParseOptions(argc, argv, &err);
-  if (!parsed) {
-    std::cerr << "deskpick: " << err << "\n\n" << Usage();
-    return 2;
-  }
-  Options opt = *parsed;
-  if (opt.help) {
-    std::cout << Usage();
-    return 0;
-  }
-  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
-  if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssetsDir();
-  if (opt.language.empty()) opt.language = SystemLanguage();
-  if (!opt.log.empty() && !OpenLogFile(opt.log)) {
-    std::cerr << "deskpick: cannot open log file " << opt.log << "\n";
-    return 2;
-  }
-  if (!opt.script.empty() && access(opt.script.c_str(), R_OK) != 0) {
-    std::cerr << "deskpick: cannot read script " << opt.script << "\n";
-    return 2;
-  }
-
-  Application::Config cfg;
-  cfg.platform = opt.platform == "android"   ? RuntimePlatform::Android
-                 : opt.platform == "ios"     ? RuntimePlatform::IPhone
-                 : opt.platform == "desktop" ? RuntimePlatform::Desktop
-                                             : RuntimePlatform::Editor;
-  cfg.language = opt.language;
-  cfg.online = !opt.offline;
-  cfg.dataDir = opt.dataDir;
-  cfg.assetsDir = opt.assetsDir;
-  Application::Configure(cfg);
-  Resources::SetRoot(opt.assetsDir);
-  if (!fs::is_directory(opt.assetsDir))
-    Debug::LogError("assets folder not found: " + opt.assetsDir);
-
-  auto world = std::make_unique<World>();
-  Rect safe{0, 0, float(opt.width), float(opt.height)};
-  if (opt.safeArea) ParseSafeArea(*opt.safeArea, &safe);
-  world->SetScreen(opt.width, opt.height, safe);
-  std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::random_device{}());
-  Random::InitState(seed);
-
-  BackendOptions bo;
-  bo.width = opt.width;
-  bo.height = opt.height;
-  bo.fixedDt = opt.fixedDt;
-  bo.face = FaceFor(opt.language);
+struct AppSession::Impl {
+  Options opt;
+  AppDefinition def;
+  std::unique_ptr<World> world;
   std::unique_ptr<Backend> backend;
-  if (opt.headless) {
-    backend = CreateHeadlessBackend(bo, world->mixer());
-  } else {
-    // Without a display server SDL may fall back to a framebuffer or offscreen driver that
-    // shows nothing; treat that as no display unless a driver was asked for explicitly.
-    auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
-    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-      std::cerr << "deskpick: no display to open a window on (DISPLAY is not set); run with "
-                   "--headless to play without a display\n";
-      return 1;
-    }
-    backend = CreateSdlWindowBackend(bo, world->mixer(), &err);
-    if (!backend) {
-      std::cerr << "deskpick: cannot open a window (" << err
-                << "); run with --headless to play without a display\n";
-      return 1;
-    }
-  }
-  world->SetBackend(backend.get());
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  PlayerPrefs::Open(opt.dataDir);
-  Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
-             ", data " + opt.dataDir);
-
   Recorder recorder;
-  if (!opt.record.empty() && !recorder.Open(opt.record))
-    Debug::LogError("cannot write recording " + opt.record);
-
-  if (def.setup) def.setup(opt);
-  world->LoadScene(def.firstScene);
-
-  double last = backend->Now();
+  double last = 0;
   bool suspended = false;
   std::vector<InputEvent> events;
-  auto runFrame = [&]() -> double {
+
+  // One frame; returns the unscaled step it took (0 while suspended).
+  double Frame(double* idle) {
     events.clear();
     backend->PollEvents(events);
     double now = backend->Now();
@@ -307,7 +231,7 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
       }
     }
     if (recorder.active())
-      world->onTap = [&, before, dt](const std::string& path) {
+      world->onTap = [this, before, dt](const std::string& path) {
         recorder.Event(before, before + dt, "tap " + path);
       };
     // Like a phone's OS, a played window stops the game loop while it is in the background:
@@ -324,7 +248,7 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
           if (e.type == InputEvent::Type::Quit) Application::Quit();
         }
         PlayerPrefs::SaveIfDirty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (idle) *idle = 0.02;
         last = backend->Now();
         return 0.0;
       }
@@ -332,24 +256,155 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
     world->Frame(dt);
     backend->EndFrame(dt);
     return dt;
-  };
+  }
+};
 
-  int status = 0;
-  if (!opt.script.empty()) {
-    ScriptRunner runner(*world, *backend, runFrame);
-    status = runner.Run(opt.script);
-    if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
-  } else {
-    while (!Application::quitRequested() && !g_stop) runFrame();
+AppSession::AppSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AppSession::~AppSession() = default;
+
+std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& def, int* status) {
+  *status = 0;
+  std::string err;
+  auto parsed = ParseOptions(argc, argv, &err);
+  if (!parsed) {
+    std::cerr << "deskpick: " << err << "\n\n" << Usage();
+    *status = 2;
+    return nullptr;
+  }
+  auto impl = std::make_unique<AppSession::Impl>();
+  impl->def = def;
+  Options& opt = impl->opt;
+  opt = *parsed;
+  if (opt.help) {
+    std::cout << Usage();
+    return nullptr;
+  }
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
+  if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssetsDir();
+  if (opt.language.empty()) opt.language = SystemLanguage();
+  if (!opt.log.empty() && !OpenLogFile(opt.log)) {
+    std::cerr << "deskpick: cannot open log file " << opt.log << "\n";
+    *status = 2;
+    return nullptr;
+  }
+  if (!opt.script.empty() && access(opt.script.c_str(), R_OK) != 0) {
+    std::cerr << "deskpick: cannot read script " << opt.script << "\n";
+    *status = 2;
+    return nullptr;
   }
 
-  if (def.teardown) def.teardown();
-  recorder.Close();
+  Application::Config cfg;
+  cfg.platform = opt.platform == "android"   ? RuntimePlatform::Android
+                 : opt.platform == "ios"     ? RuntimePlatform::IPhone
+                 : opt.platform == "desktop" ? RuntimePlatform::Desktop
+                                             : RuntimePlatform::Editor;
+  cfg.language = opt.language;
+  cfg.online = !opt.offline;
+  cfg.dataDir = opt.dataDir;
+  cfg.assetsDir = opt.assetsDir;
+  Application::Configure(cfg);
+  Resources::SetRoot(opt.assetsDir);
+  if (!fs::is_directory(opt.assetsDir))
+    Debug::LogError("assets folder not found: " + opt.assetsDir);
+
+  auto& world = impl->world;
+  world = std::make_unique<World>();
+  Rect safe{0, 0, float(opt.width), float(opt.height)};
+  if (opt.safeArea) ParseSafeArea(*opt.safeArea, &safe);
+  world->SetScreen(opt.width, opt.height, safe);
+  std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::random_device{}());
+  Random::InitState(seed);
+
+  BackendOptions bo;
+  bo.width = opt.width;
+  bo.height = opt.height;
+  bo.fixedDt = opt.fixedDt;
+  bo.face = FaceFor(opt.language);
+  auto& backend = impl->backend;
+  if (opt.headless) {
+    backend = CreateHeadlessBackend(bo, world->mixer());
+  } else {
+    // Without a display server SDL may fall back to a framebuffer or offscreen driver that
+    // shows nothing; treat that as no display unless a driver was asked for explicitly.
+    auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+      std::cerr << "deskpick: no display to open a window on (DISPLAY is not set); run with "
+                   "--headless to play without a display\n";
+      *status = 1;
+      return nullptr;
+    }
+    backend = CreateSdlWindowBackend(bo, world->mixer(), &err);
+    if (!backend) {
+      std::cerr << "deskpick: cannot open a window (" << err
+                << "); run with --headless to play without a display\n";
+      *status = 1;
+      return nullptr;
+    }
+  }
+  world->SetBackend(backend.get());
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  PlayerPrefs::Open(opt.dataDir);
+  Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
+             ", data " + opt.dataDir);
+
+  if (!opt.record.empty() && !impl->recorder.Open(opt.record))
+    Debug::LogError("cannot write recording " + opt.record);
+
+  if (def.setup) def.setup(opt);
+  world->LoadScene(def.firstScene);
+  impl->last = backend->Now();
+  return std::make_unique<AppSession>(std::move(impl));
+}
+
+FrameResult AppIterate(AppSession& s) {
+  FrameResult r;
+  if (Application::quitRequested() || g_stop) {
+    r.quit = true;
+    return r;
+  }
+  s.impl().Frame(&r.idleSeconds);
+  r.quit = Application::quitRequested() || g_stop;
+  return r;
+}
+
+int AppRunScript(AppSession& s) {
+  auto& impl = s.impl();
+  if (impl.opt.script.empty()) return -1;
+  ScriptRunner runner(*impl.world, *impl.backend, [&impl] { return impl.Frame(nullptr); });
+  int status = runner.Run(impl.opt.script);
+  if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
+  return status;
+}
+
+int AppQuit(std::unique_ptr<AppSession> s, int status) {
+  if (!s) return status;
+  auto& impl = s->impl();
+  if (impl.def.teardown) impl.def.teardown();
+  impl.recorder.Close();
   PlayerPrefs::Close();
-  world.reset();
-  backend.reset();
+  impl.world.reset();
+  impl.backend.reset();
   CloseLogFile();
   return status;
+}
+
+int RunApp(int argc, char** argv, const AppDefinition& def) {
+  int status = 0;
+  auto session = AppInit(argc, argv, def, &status);
+  if (!session) return status;
+  status = AppRunScript(*session);
+  if (status < 0) {
+    status = 0;
+    for (;;) {
+      FrameResult r = AppIterate(*session);
+      if (r.quit) break;
+      if (r.idleSeconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(r.idleSeconds));
+    }
+  }
+  return AppQuit(std::move(session), status);
 }
 
 }  // namespace engine

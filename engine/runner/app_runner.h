@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,38 @@ struct AppDefinition {
   std::function<void()> teardown;
 };
 
+// One run of the app, split like SDL's app callbacks (init / iterate / quit) so the native
+// loop and a browser's animation-frame callback drive the very same frame.
+class AppSession {
+ public:
+  struct Impl;
+  explicit AppSession(std::unique_ptr<Impl> impl);
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+struct FrameResult {
+  bool quit = false;       // the app asked to quit (or a signal came): call AppQuit
+  double idleSeconds = 0;  // how long the caller may sleep before the next frame is due
+};
+
+// Parses the command line and builds the world, backend and first scene. Returns null when
+// the run ends here (help, bad option, no display); *status is then the exit status.
+std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& def, int* status);
+// Advances one frame. Never sleeps: the caller owns the wait (native loop or browser).
+FrameResult AppIterate(AppSession& s);
+// Runs the --script given at start-up to its end (blocking); returns its exit status.
+// Returns -1 when there is no script.
+int AppRunScript(AppSession& s);
+// Tears the session down in order; returns `status`.
+int AppQuit(std::unique_ptr<AppSession> s, int status);
+
+// The native loop over the three above.
 int RunApp(int argc, char** argv, const AppDefinition& def);
 
 }  // namespace engine
