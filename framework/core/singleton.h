@@ -73,14 +73,15 @@ class SingletonCreator {
     }
   }
 
-  // The T found in the loaded scenes (unchanged, no init hook), else a new T on a surviving
-  // holder object named "[Singleton]" + short class name, with its init hook run.
+  // The T on an active object in the loaded scenes (unchanged, no init hook), else a new T on a
+  // surviving holder named "[Singleton]" + short class name, with its init hook run. One on an
+  // inactive object never woke, so it would never subscribe to anything.
   template <class T>
   static T* CreateSingletonMono() {
     static_assert(std::is_base_of_v<engine::Component, T>, "T must be a component");
     static_assert(std::is_base_of_v<ISingleton, T>, "T must implement ISingleton");
     auto& world = engine::World::Get();
-    if (T* found = world.FindObjectOfType<T>(true)) return found;
+    if (T* found = world.FindObjectOfType<T>()) return found;
     engine::GameObject* holder =
         engine::CreateObject("[Singleton]" + detail::ShortName(FullTypeName<T>()));
     engine::DontDestroyOnLoad(holder);

@@ -30,8 +30,8 @@ void CorvaneTrackerTapDB::InitAndroid() {
   sdk::AnalyticsSdk::Start(cfg.TapDB_Tracker_AppID, cfg.TapDB_Tracker_ChannelID,
                            CVCoreUtils::GetAppVersion(), true);
   RecordUser();
-  // Through the slot, like the user record; an absent channel goes out as "".
-  RecordServer(cfg.TapDB_Tracker_ChannelID.value_or(""));
+  // Through the slot, like the user record.
+  RecordServer(cfg.TapDB_Tracker_ChannelID);
 }
 
 void CorvaneTrackerTapDB::RecordUser_Android() {
@@ -39,7 +39,7 @@ void CorvaneTrackerTapDB::RecordUser_Android() {
   sdk::AnalyticsSdk::SetUser(userId, sdk::UserType::Registered, sdk::Sex::Male, 0, userId);
 }
 
-void CorvaneTrackerTapDB::RecordServer_Android(const std::string& subChannelID) {
+void CorvaneTrackerTapDB::RecordServer_Android(const std::optional<std::string>& subChannelID) {
   sdk::AnalyticsSdk::SetServer(subChannelID);
 }
 

@@ -16,7 +16,7 @@ class CorvaneTrackerTapDB : public CorvaneTrackerTemplate {
   // The configured channel once a configuration is loaded (possibly ""), else "velto8".
   std::string GetChannelID() override;
   void RecordUser() override { RecordUser_Android(); }
-  void RecordServer(const std::string& subChannelID) override {
+  void RecordServer(const std::optional<std::string>& subChannelID) override {
     RecordServer_Android(subChannelID);
   }
 
@@ -30,7 +30,7 @@ class CorvaneTrackerTapDB : public CorvaneTrackerTemplate {
  private:
   void InitAndroid();
   void RecordUser_Android();
-  void RecordServer_Android(const std::string& subChannelID);
+  void RecordServer_Android(const std::optional<std::string>& subChannelID);
   static bool OnDevice();
 
   bool m_bInitialized = false;

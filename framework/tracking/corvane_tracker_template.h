@@ -1,6 +1,7 @@
 // corvane_tracker_template.h: the contract of analytics plug-ins, with do-nothing defaults.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/object.h"
@@ -15,7 +16,8 @@ class CorvaneTrackerTemplate : public engine::Component {
   // The build's distribution channel id; "" stands for an absent value.
   virtual std::string GetChannelID() { return kDefaultChannel; }
   virtual void RecordUser() {}
-  virtual void RecordServer(const std::string& /*serverName*/) {}
+  // An absent name (no configured channel) reaches the SDK as absent, like the start call.
+  virtual void RecordServer(const std::optional<std::string>& /*serverName*/) {}
 };
 
 }  // namespace corvane

@@ -155,6 +155,25 @@ TEST_F(SingletonMonoTest, FindsAComponentAlreadyInTheSceneWithoutInitHook) {
   EXPECT_EQ(MonoProbe::inits, 1);
 }
 
+TEST_F(SingletonMonoTest, AComponentOnAnInactiveObjectIsNotAdopted) {
+  world().RegisterScene("Asleep", [] {
+    auto* o = engine::CreateObject("Asleep");
+    o->AddComponent<MonoProbe>();
+    o->SetActive(false);
+  });
+  world().LoadScene("Asleep");
+  MonoProbe* asleep = nullptr;
+  world().ForEachObject([&](engine::GameObject* o) {
+    if (o->name == "Asleep") asleep = o->GetComponent<MonoProbe>();
+  });
+  ASSERT_NE(asleep, nullptr);
+  MonoProbe* made = MonoProbe::Instance();
+  EXPECT_NE(made, asleep);
+  EXPECT_EQ(Holders(), 1);
+  EXPECT_EQ(MonoProbe::inits, 1);
+  EXPECT_EQ(MonoProbe::awakes, 1);  // only the made one woke
+}
+
 TEST_F(SingletonMonoTest, DestroyedInstanceIsRecreatedOnANewHolder) {
   MonoProbe* first = MonoProbe::Instance();
   engine::Ref<engine::GameObject> holder(first->gameObject());

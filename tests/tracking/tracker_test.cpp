@@ -93,6 +93,7 @@ TEST_F(AndroidTrackerTest, MissingConfigurationStillStartsWithAbsentIds) {
   EXPECT_TRUE(calls[0].at("appId").is_null());
   EXPECT_TRUE(calls[0].at("channel").is_null());
   EXPECT_EQ(calls[1].at("userId"), "androidunknown");
+  EXPECT_TRUE(calls[2].at("server").is_null());  // the same absent value as the start call
   EXPECT_EQ(CorvaneTrackerMgr::Instance()->GetChannelID(), "");  // absent, not "velto8"
 }
 
