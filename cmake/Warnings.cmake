@@ -8,6 +8,14 @@ if(DESKPICK_SANITIZE)
   target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Every library of the tree: the flags while building here, the source root (or the installed
+# include folder) as its include path.
+function(deskpick_library_setup name)
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:deskpick_flags>)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/corvane>)
+endfunction()
+
 # deskpick_layer(name DIR dir DEPS ...): one static library per layer, sources globbed from dir.
 function(deskpick_layer name)
   cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
@@ -21,5 +29,6 @@ function(deskpick_layer name)
     set(srcs "${stub}")
   endif()
   add_library(${name} STATIC ${srcs})
-  target_link_libraries(${name} PUBLIC deskpick_flags ${L_DEPS})
+  deskpick_library_setup(${name})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
 endfunction()

@@ -2,7 +2,7 @@
 # deps.sh: installs the Debian packages deskpick needs that are missing (needs root or sudo).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
-      libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
+      libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
       nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev zlib1g-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libcpp-httplib-dev
       libstb-dev libabsl-dev libpcre2-dev libxxhash-dev clang-14 libclang-rt-14-dev xvfb xauth ca-certificates python3)

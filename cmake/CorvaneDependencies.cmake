@@ -1,0 +1,21 @@
+# CorvaneDependencies.cmake: the Debian libraries Corvane is built on, declared once for this
+# tree and for any game that finds the installed package (CorvaneConfig.cmake includes it).
+include(CMakeFindDependencyMacro)
+macro(corvane_dependency)
+  if(CMAKE_FIND_PACKAGE_NAME)
+    find_dependency(${ARGN})
+  else()
+    find_package(${ARGN} REQUIRED)
+  endif()
+endmacro()
+
+corvane_dependency(PkgConfig)
+corvane_dependency(Threads)
+corvane_dependency(SDL2)                     # libsdl2-dev: window, input, audio device
+corvane_dependency(SDL2_ttf)                 # libsdl2-ttf-dev: text
+corvane_dependency(nlohmann_json 3.10)       # nlohmann-json3-dev
+corvane_dependency(libjpeg-turbo CONFIG)     # libturbojpeg0-dev: share captures
+corvane_dependency(CURL)                     # libcurl4-openssl-dev: the HTTP client
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: image decoding
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)     # libpcre2-dev: promotion parser
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)     # libxxhash-dev: collection hashes
