@@ -2,9 +2,10 @@
 //   Routine Blink() { co_await WaitForSeconds{0.5f}; ...; co_await NextFrame{}; }
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/compat.h"
 
 namespace engine {
 
@@ -23,23 +24,23 @@ class Routine {
     std::exception_ptr error;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(NextFrame) {
+    co::suspend_always await_transform(WaitForSeconds w);
+    co::suspend_always await_transform(NextFrame) {
       wait = Wait::Frame;
       return {};
     }
-    std::suspend_always await_transform(WaitForEndOfFrame) {
+    co::suspend_always await_transform(WaitForEndOfFrame) {
       wait = Wait::EndOfFrame;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -549,7 +549,7 @@ long Time::frameCount() {
   return World::Get().frameCount;
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+co::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = Wait::Seconds;
   until = Time::timeAsDouble() + double(w.seconds);
   return {};

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/compat.h"
+
 namespace corvane {
 
 // XXH3 (64-bit, seed 0) of the bytes, folded to 32 bits. XXH3's output is fixed by its format
@@ -53,9 +55,9 @@ requires std::is_floating_point_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8) struct
     if (value == T{}) return 0;
     if (value != value) return 0x7FF80000;
     if constexpr (sizeof(T) == 4) {
-      return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value));
+      return static_cast<std::int32_t>(engine::BitCast<std::uint32_t>(value));
     } else {
-      return StableHash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(value));
+      return StableHash<std::uint64_t>{}(engine::BitCast<std::uint64_t>(value));
     }
   }
 };

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/compat.h"
 #include "engine/json.h"
 #include "framework/collections/collection_errors.h"
 #include "framework/collections/key_traits.h"
@@ -38,7 +39,7 @@ std::string ItemText(const T& item) {
     return std::string(1, item);
   } else if constexpr (std::is_arithmetic_v<T>) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, item);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, item);
     return std::string(buffer, result.ptr);
   } else if constexpr (requires { item.ToString(); }) {
     return item.ToString();

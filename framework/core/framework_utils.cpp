@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/application.h"
+#include "engine/compat.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
@@ -40,7 +41,7 @@ OJson FloatValue(float f) {
   // The shortest text that reads back as this float, taken as the double it spells, so the
   // writer prints that same short text.
   std::array<char, 64> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), f);
+  auto [end, ec] = engine::ToChars(buf.data(), buf.data() + buf.size(), f);
   if (ec != std::errc()) return OJson(static_cast<double>(f));
   *end = '\0';
   return OJson(std::strtod(buf.data(), nullptr));

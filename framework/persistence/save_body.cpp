@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/compat.h"
 #include "engine/json.h"
 #include "framework/persistence/key_case.h"
 #include "framework/persistence/xplayer_prefs_save_model.h"
@@ -153,7 +154,7 @@ class Cursor {
     if (std::isnan(v)) return Lit("\"NaN\"");
     if (std::isinf(v)) return v > 0 ? Lit("\"Infinity\"") : Lit("\"-Infinity\"");
     char* start = p_;
-    p_ = std::to_chars(p_, p_ + kMaxFloat, v).ptr;  // shortest text that reads back exactly
+    p_ = engine::ToChars(p_, p_ + kMaxFloat, v).ptr;  // shortest text that reads back exactly
     bool marked = false;
     for (char* q = start; q != p_; ++q) {
       if (*q == 'e') *q = 'E';

@@ -10,6 +10,7 @@
 
 #include "engine/backends/sdl/sprite_raster.h"
 #include "engine/backends/sdl/text_raster.h"
+#include "engine/compat.h"
 
 namespace engine::sdl {
 
@@ -192,7 +193,7 @@ SdlDrawer::Tex* SdlDrawer::SourceTexture(const ImageData& img) {
 
 SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool nine,
                                         float borderScale) {
-  const SpriteKey key{img.uid, w, h, nine ? std::bit_cast<std::uint32_t>(borderScale) | 1u : 0u};
+  const SpriteKey key{img.uid, w, h, nine ? engine::BitCast<std::uint32_t>(borderScale) | 1u : 0u};
   if (Tex* t = sized_.Find(key, frame_)) return t;
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
   // Far larger than the screen (a zoom): resampling it all would take long for little gain.
@@ -227,7 +228,7 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
 
 SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, bool nine,
                                          float borderScale, std::uint32_t tint) {
-  const SpriteKey key{img.uid, w, h, nine ? std::bit_cast<std::uint32_t>(borderScale) | 1u : 0u,
+  const SpriteKey key{img.uid, w, h, nine ? engine::BitCast<std::uint32_t>(borderScale) | 1u : 0u,
                       tint};
   if (Tex* t = sized_.Find(key, frame_)) return t;
   // Bake only a tint that held from the last frame: a fade changes it every frame, and
