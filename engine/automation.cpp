@@ -1,6 +1,7 @@
 // automation.cpp: scripted play through the normal input route, and the JSON state dump.
 #include "engine/automation.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,10 +38,19 @@ std::string Rest(const std::string& line, int n) {
   return r;
 }
 
-void DumpObject(GameObject* o, Json& list) {
+// Screen pixels, origin top-left, as of the last layout; rounded so dumps compare stably.
+Json PixelRectJson(const World& w, const Rect& r) {
+  Vector2 tl = w.CanvasToScreen({r.x, r.yMax()});
+  auto round = [](float v) { return std::round(double(v) * 100) / 100; };
+  return Json::array({round(tl.x), round(tl.y), round(r.width * w.canvasScale()),
+                      round(r.height * w.canvasScale())});
+}
+
+void DumpObject(const World& w, GameObject* o, Json& list) {
   Json obj = Json::object();
   obj["path"] = o->Path();
   obj["active"] = o->activeInHierarchy();
+  obj["rect"] = PixelRectJson(w, o->rect.world);
   Json comps = Json::object();
   for (auto& c : o->components()) {
     if (!c->alive()) continue;
@@ -55,7 +65,7 @@ void DumpObject(GameObject* o, Json& list) {
   obj["components"] = std::move(comps);
   list.push_back(std::move(obj));
   for (auto& ch : o->children())
-    if (!ch->destroyed()) DumpObject(ch.get(), list);
+    if (!ch->destroyed()) DumpObject(w, ch.get(), list);
 }
 
 Vector2 CenterOnScreen(World& w, GameObject* o) {
@@ -74,7 +84,7 @@ Json DumpState(World& w) {
   Json objs = Json::array();
   for (Scene* s : w.loadedScenes())
     for (auto& r : s->roots())
-      if (!r->destroyed()) DumpObject(r.get(), objs);
+      if (!r->destroyed()) DumpObject(w, r.get(), objs);
   j["objects"] = std::move(objs);
   Json plays = Json::array();
   for (auto& p : w.mixer().plays())

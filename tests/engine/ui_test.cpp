@@ -1,6 +1,7 @@
 // ui_test.cpp: tap routing through the event system, topmost element, grid and scroll layout.
 #include <gtest/gtest.h>
 
+#include "engine/automation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "tests/support/engine_fixture.h"
@@ -102,6 +103,29 @@ TEST_F(Ui, CanvasFitsTheDesignIntoTheCameraViewport) {
   auto tl = world().CanvasToScreen({full->rect.world.x, full->rect.world.yMax()});
   EXPECT_NEAR(tl.y, vp.y, 0.5);
   EXPECT_NEAR(full->rect.world.width * world().canvasScale(), 1080, 0.5);
+}
+
+// Scripts check layout from the dump: the rectangle is in screen pixels, origin top-left,
+// letterbox offset and canvas scale applied.
+TEST_F(Ui, DumpGivesEachObjectItsScreenRectangle) {
+  world().SetScreen(1080, 2340, {0, 0, 1080, 2340});
+  auto* cam = engine::CreateObject("Main Camera")->AddComponent<engine::Camera>();
+  cam->rect = {0, 0.1f, 1, 0.8f};  // 1872 px tall viewport from y = 234
+  auto* box = engine::CreateObject("box");
+  box->rect.Place({0, 1}, {20, -40}, {100, 50});
+  box->rect.pivot = {0, 1};
+  world().Layout();
+  engine::Json dump = engine::DumpState(world());
+  engine::Json rect;
+  for (auto& o : dump["objects"])
+    if (o["path"] == "box") rect = o["rect"];
+  ASSERT_TRUE(rect.is_array());
+  float s = world().canvasScale();
+  auto vp = world().viewportPixels();
+  EXPECT_NEAR(rect[0].get<double>(), vp.x + 20 * s, 0.02);
+  EXPECT_NEAR(rect[1].get<double>(), vp.y + 40 * s, 0.02);
+  EXPECT_NEAR(rect[2].get<double>(), 100 * s, 0.02);
+  EXPECT_NEAR(rect[3].get<double>(), 50 * s, 0.02);
 }
 
 TEST_F(Ui, ScrollViewMovesItsContent) {
