@@ -45,6 +45,9 @@ class Backend {
   virtual void EndFrame(double dt) = 0;
   virtual void SetFontFace(FontFace face) = 0;
   virtual bool IsHeadless() const = 0;
+  // Seconds until the next frame is due, asked after each frame. The native loop waits this
+  // long; headless runs and browsers (paced by the page) get 0.
+  virtual double NextFrameIn() { return 0; }
 };
 
 }  // namespace engine

@@ -48,6 +48,7 @@ struct DrawCmd {
   bool richText = true;
   float lineSpacing = 1;
   bool bold = false;
+  friend bool operator==(const DrawCmd&, const DrawCmd&) = default;
 };
 
 struct DrawList {
@@ -56,6 +57,8 @@ struct DrawList {
   PixelRect viewport;            // camera viewport in pixels
   Color background;              // camera background, filled over the viewport
   std::vector<DrawCmd> cmds;     // back to front
+  // Sprites compare by identity: their pixels never change after decoding.
+  friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 // Text language decides the CJK face (simplified / traditional Chinese, Japanese).

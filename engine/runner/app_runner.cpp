@@ -233,6 +233,7 @@ FrameResult AppIterate(AppSession& s) {
     return r;
   }
   s.impl().Frame(&r.idleSeconds);
+  r.idleSeconds = std::max(r.idleSeconds, s.impl().backend->NextFrameIn());
   r.quit = Application::quitRequested() || g_stop;
   return r;
 }
@@ -240,7 +241,13 @@ FrameResult AppIterate(AppSession& s) {
 int AppRunScript(AppSession& s) {
   auto& impl = s.impl();
   if (impl.opt.script.empty()) return -1;
-  ScriptRunner runner(*impl.world, *impl.backend, [&impl] { return impl.Frame(nullptr); });
+  // A script in a window runs in real time, paced like play.
+  ScriptRunner runner(*impl.world, *impl.backend, [&impl] {
+    double dt = impl.Frame(nullptr);
+    if (double idle = impl.backend->NextFrameIn(); idle > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(idle));
+    return dt;
+  });
   int status = runner.Run(impl.opt.script);
   if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
   return status;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -275,6 +276,57 @@ TEST_F(WindowBackend, MinimisePausesThroughTheRealQueue) {
   SDL_PushEvent(&e);
   b->PollEvents(out);
   EXPECT_EQ(Describe(out), "pause:on focus:off focus:on pause:off");
+}
+
+// The window the backend opened (the dummy driver has one at a time in these tests).
+SDL_Window* OpenWindow() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+TEST_F(WindowBackend, AnUnchangedFrameIsNotDrawnAgainUntilTheWindowNeedsIt) {
+  std::string error;
+  auto b = CreateSdlWindowBackend(opt, mixer, &error);
+  ASSERT_TRUE(b) << error;
+  std::vector<InputEvent> out;
+  b->PollEvents(out);
+  DrawList dl = render_test::Frame(640, 1136, Color::Black());
+  DrawCmd r;
+  r.kind = DrawCmd::Kind::Rect;
+  r.dst = {0, 0, 640, 1136};
+  r.color = {1, 0, 0, 1};
+  dl.cmds.push_back(r);
+  SDL_Surface* shown = SDL_GetWindowSurface(OpenWindow());
+  ASSERT_TRUE(shown);
+  auto centre = [&] {
+    Uint32 px = 0;
+    SDL_LockSurface(shown);
+    std::memcpy(&px,
+                static_cast<Uint8*>(shown->pixels) + (shown->h / 2) * shown->pitch +
+                    (shown->w / 2) * shown->format->BytesPerPixel,
+                sizeof px);
+    SDL_UnlockSurface(shown);
+    Uint8 cr, cg, cb;
+    SDL_GetRGB(px, shown->format, &cr, &cg, &cb);
+    return cr;
+  };
+  b->Render(dl);
+  EXPECT_GT(centre(), 200);
+  SDL_FillRect(shown, nullptr, 0);  // stands in for the screen losing what it showed
+  b->Render(dl);
+  EXPECT_EQ(centre(), 0) << "the same frame was drawn twice";
+  EXPECT_GT(b->NextFrameIn(), 0);  // no vsync here: the loop waits for the 60 Hz tick
+  EXPECT_LE(b->NextFrameIn(), 2.0 / 60 + 1e-3);
+  dl.cmds[0].color = {1, 0, 0, 0.999f};  // any change draws
+  b->Render(dl);
+  EXPECT_GT(centre(), 200);
+  SDL_FillRect(shown, nullptr, 0);
+  SDL_Event e = Window(SDL_WINDOWEVENT_EXPOSED);
+  SDL_PushEvent(&e);
+  b->PollEvents(out);
+  b->Render(dl);
+  EXPECT_GT(centre(), 200) << "an exposed window must be drawn again";
 }
 
 // Runs body with the environment variable set to value ("" unsets it), then restores it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/backends/sdl/sdl_backend.h"
@@ -35,6 +36,7 @@ class SdlWindowBackend final : public Backend {
     if (drawer_) drawer_->SetFontFace(face);
   }
   bool IsHeadless() const override { return false; }
+  double NextFrameIn() override;
 
  private:
   BackendOptions opt_;
@@ -47,8 +49,28 @@ class SdlWindowBackend final : public Backend {
   sdl::EventMapper events_;
   Uint64 start_ = 0;
   double freq_ = 1;
-  DrawList last_;  // redrawn offscreen by Capture
+  DrawList last_;           // redrawn offscreen by Capture
+  bool dirty_ = true;       // the window needs drawing whatever the frame holds
+  bool presented_ = false;  // the last Render drew and presented
+  bool vsync_ = false;
+  double interval_ = 1.0 / 60;  // display refresh with vsync, else the 60 Hz cap
+  double due_ = 0;              // when the next frame should start
 };
+
+// A software GL (Mesa's llvmpipe/softpipe) draws slower than SDL's own software renderer.
+bool IsSoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (!name) return false;
+  std::string n(name);
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software Rasterizer") != std::string::npos;
+}
 
 bool WantsSoftwareRenderer(const BackendOptions& opt) {
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -101,10 +123,23 @@ bool SdlWindowBackend::Open(std::string* error) {
     if (!renderer_) {
       Debug::LogWarning(std::string("[Render] no accelerated renderer (") + SDL_GetError() +
                         "), using the software renderer");
+    } else if (IsSoftwareGl(renderer_)) {
+      Debug::Log("[Render] the only GL is a software one: using SDL's software renderer");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
     }
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // Blit the window surface directly rather than through a (software) GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) return fail("cannot create a renderer");
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode;
+  if (vsync_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    interval_ = 1.0 / mode.refresh_rate;
   // Letterboxed logical screen: drawing and mouse coordinates stay in screen pixels.
   SDL_RenderSetLogicalSize(renderer_, opt_.width, opt_.height);
 
@@ -144,15 +179,32 @@ void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_DEVICE_RESET) drawer_->ReleaseTextures();
+    if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_WINDOWEVENT)
+      dirty_ = true;  // exposed, resized or lost: what was shown is gone
     events_.Translate(e, Now(), out);
   }
   events_.Flush(Now(), out);
 }
 
 void SdlWindowBackend::Render(const DrawList& frame) {
+  // An unchanged frame is already on screen: drawing it again only burns battery.
+  presented_ = dirty_ || frame != last_;
+  if (!presented_) return;
   drawer_->Draw(frame, opt_.width, opt_.height);
   last_ = frame;
+  dirty_ = false;
   SDL_RenderPresent(renderer_);
+}
+
+double SdlWindowBackend::NextFrameIn() {
+  const double now = Now();
+  if (presented_ && vsync_) {
+    due_ = now;  // the present waited for the display; stay in step with it
+    return 0;
+  }
+  due_ = std::max(due_ + interval_, now);  // late: start the next one now, no catching up
+  return std::max(0.0, due_ - now);
 }
 
 ImageData SdlWindowBackend::Capture() {
