@@ -13,7 +13,7 @@
 
 #include "tools/promo_server/promo_service.h"
 
-namespace playthrough {
+namespace e2e {
 
 class PromoHost {
  public:
@@ -47,4 +47,4 @@ class PromoHost {
   Counts counts_;
 };
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -1,5 +1,5 @@
 // process.cpp: fork/exec of the game with its output in a file; polling wait; SIGKILL.
-#include "tools/playthrough/process.h"
+#include "tests/e2e/harness/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-namespace playthrough {
+namespace e2e {
 
 GameProcess::~GameProcess() {
   if (pid_ > 0) Kill();
@@ -72,4 +72,4 @@ void GameProcess::Kill() {
   pid_ = -1;
 }
 
-}  // namespace playthrough
+}  // namespace e2e

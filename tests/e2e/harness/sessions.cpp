@@ -2,10 +2,10 @@
 // checks every launch gets.
 #include <algorithm>
 
-#include "tools/playthrough/check.h"
-#include "tools/playthrough/playthrough.h"
+#include "tests/e2e/harness/check.h"
+#include "tests/e2e/harness/playthrough.h"
 
-namespace playthrough {
+namespace e2e {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::vector<Session> Sessions() {
   };
 }
 
-}  // namespace playthrough
+}  // namespace e2e

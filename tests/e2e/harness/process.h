@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace playthrough {
+namespace e2e {
 
 class GameProcess {
  public:
@@ -36,4 +36,4 @@ class GameProcess {
   pid_t pid_ = -1;
 };
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-namespace playthrough {
+namespace e2e {
 
 struct CheckFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -33,4 +33,4 @@ void ExpectEq(const A& actual, const B& expected, const std::string& what) {
     throw CheckFailure(what + ": got " + ToText(actual) + ", want " + ToText(expected));
 }
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -6,11 +6,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "tools/playthrough/check.h"
-#include "tools/playthrough/playthrough.h"
-#include "tools/playthrough/process.h"
+#include "tests/e2e/harness/check.h"
+#include "tests/e2e/harness/playthrough.h"
+#include "tests/e2e/harness/process.h"
 
-namespace playthrough {
+namespace e2e {
 
 namespace fs = std::filesystem;
 
@@ -146,4 +146,4 @@ int RunPlaythrough(const Options& o) {
   return 0;
 }
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace playthrough {
+namespace e2e {
 
 class Dump {
  public:
@@ -28,6 +28,8 @@ class Dump {
   // their descendant at `below` ("/Miss"); paths in dump order.
   std::vector<std::string> ActiveSiblings(const std::string& parent, const std::string& name,
                                           const std::string& below = "") const;
+  // Active objects whose whole path matches the ECMAScript `regex`, in dump order.
+  std::vector<std::string> ActiveMatching(const std::string& regex) const;
   // Active objects whose path starts with `prefix`, in dump order.
   std::vector<std::string> ActiveUnder(const std::string& prefix) const;
 
@@ -38,4 +40,4 @@ class Dump {
   std::map<std::string, size_t> index_;
 };
 
-}  // namespace playthrough
+}  // namespace e2e

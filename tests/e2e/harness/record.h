@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace playthrough {
+namespace e2e {
 
 // One row of the collection table as the stored record holds it.
 struct Applicant {
@@ -38,4 +38,4 @@ Record ReadRecord(const std::filesystem::path& dataDir, bool android);
 std::string ReadFile(const std::filesystem::path& p);
 nlohmann::json ReadJsonFile(const std::filesystem::path& p);
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -1,9 +1,9 @@
 // promo_host.cpp: binds the promotion routes to any free loopback port and tallies answers.
-#include "tools/playthrough/promo_host.h"
+#include "tests/e2e/harness/promo_host.h"
 
 #include <chrono>
 
-namespace playthrough {
+namespace e2e {
 
 PromoHost::PromoHost(std::filesystem::path root) : root_(root), service_(std::move(root)) {}
 
@@ -60,4 +60,4 @@ PromoHost::Counts PromoHost::counts() const {
   return counts_;
 }
 
-}  // namespace playthrough
+}  // namespace e2e

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/playthrough/dump.h"
-#include "tools/playthrough/promo_host.h"
-#include "tools/playthrough/record.h"
+#include "tests/e2e/harness/dump.h"
+#include "tests/e2e/harness/promo_host.h"
+#include "tests/e2e/harness/record.h"
 
-namespace playthrough {
+namespace e2e {
 
 struct Options {
   std::filesystem::path game;       // the deskpick binary
@@ -80,4 +80,4 @@ std::string ExpandScript(const std::string& text, const std::map<std::string, st
 // Plays every session; prints one line per session; returns the exit status.
 int RunPlaythrough(const Options& opts);
 
-}  // namespace playthrough
+}  // namespace e2e

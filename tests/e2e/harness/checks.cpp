@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tools/playthrough/check.h"
-#include "tools/playthrough/playthrough.h"
+#include "tests/e2e/harness/check.h"
+#include "tests/e2e/harness/playthrough.h"
 
-namespace playthrough {
+namespace e2e {
 
 namespace fs = std::filesystem;
 
@@ -181,4 +181,4 @@ void CheckLaunch(const Launch& l, const Session& s) {
   if (s.check) s.check(l);
 }
 
-}  // namespace playthrough
+}  // namespace e2e

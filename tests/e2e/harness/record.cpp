@@ -1,5 +1,5 @@
 // record.cpp: prefs.json, the game record in it, and the framework save file with its backup.
-#include "tools/playthrough/record.h"
+#include "tests/e2e/harness/record.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/playthrough/check.h"
+#include "tests/e2e/harness/check.h"
 
-namespace playthrough {
+namespace e2e {
 
 namespace fs = std::filesystem;
 
@@ -147,4 +147,4 @@ Record ReadRecord(const fs::path& dataDir, bool android) {
   return r;
 }
 
-}  // namespace playthrough
+}  // namespace e2e

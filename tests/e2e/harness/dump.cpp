@@ -1,13 +1,14 @@
 // dump.cpp: dumps indexed by path once, so that checks read like the scripts that made them.
-#include "tools/playthrough/dump.h"
+#include "tests/e2e/harness/dump.h"
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
-#include "tools/playthrough/check.h"
-#include "tools/playthrough/record.h"
+#include "tests/e2e/harness/check.h"
+#include "tests/e2e/harness/record.h"
 
-namespace playthrough {
+namespace e2e {
 
 Dump::Dump(const std::filesystem::path& file)
     : name_(file.filename().string()), doc_(ReadJsonFile(file)) {
@@ -79,4 +80,18 @@ std::vector<std::string> Dump::ActiveUnder(const std::string& prefix) const {
   return out;
 }
 
-}  // namespace playthrough
+}  // namespace e2e
+
+namespace e2e {
+
+std::vector<std::string> Dump::ActiveMatching(const std::string& regex) const {
+  const std::regex re(regex);
+  std::vector<std::string> out;
+  for (const auto& o : doc_["objects"]) {
+    const std::string path = o.at("path").get<std::string>();
+    if (o.at("active").get<bool>() && std::regex_match(path, re)) out.push_back(path);
+  }
+  return out;
+}
+
+}  // namespace e2e
