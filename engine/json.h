@@ -12,6 +12,11 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+// Json::parse with the same result (document order; a repeated name keeps its first place and
+// takes its last value) in linear time: the library's ordered object finds each new member by
+// a linear search, which makes an object of n members cost n^2. Throws Json::parse_error.
+Json ParseJson(std::string_view text);
+
 #define ENGINE_JSON_TO_FIELD(f) j[#f] = t.f;
 #define ENGINE_JSON_FROM_FIELD(f) \
   if (auto it = j.find(#f); it != j.end()) it->get_to(t.f);
@@ -41,7 +46,7 @@ class JsonUtility {
   static std::optional<T> FromJson(std::string_view text, std::string* error = nullptr) {
     try {
       T out{};
-      Json::parse(text.begin(), text.end()).get_to(out);
+      ParseJson(text).get_to(out);
       return out;
     } catch (const std::exception& e) {
       if (error) *error = e.what();

@@ -159,7 +159,7 @@ void PlayerPrefs::Open(const std::string& dir) {
   std::stringstream ss;
   ss << in.rdbuf();
   try {
-    Json j = Json::parse(ss.str());
+    Json j = ParseJson(ss.str());
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     for (auto& [k, v] : j.items()) {
       if (!v.is_string()) throw std::runtime_error("value of '" + k + "' is not a string");

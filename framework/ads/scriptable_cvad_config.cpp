@@ -34,7 +34,7 @@ void AdIdMap::insert_or_assign(std::string key, std::string value) {
 std::unique_ptr<ScriptableCVADConfig> ScriptableCVADConfig::FromJson(const std::string& text,
                                                                      std::string* error) {
   try {
-    engine::Json j = engine::Json::parse(json::StripBom(text));
+    engine::Json j = engine::ParseJson(json::StripBom(text));
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     auto cfg = std::make_unique<ScriptableCVADConfig>();
     ReadEnum(j, "AndroidBannerPlatform", cfg->AndroidBannerPlatform);

@@ -52,7 +52,7 @@ OJson FloatValue(float f) {
 bool FrameworkUtils::ParseValue(std::string_view text, OJson& out) {
   text = json::StripBom(text);
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
-  out = OJson::parse(text.begin(), text.end());
+  out = engine::ParseJson(text);
   return true;
 }
 

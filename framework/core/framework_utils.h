@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -136,7 +138,7 @@ K KeyFromText(const std::string& s) {
     return out;
   } else {
     K out{};
-    Read(OJson::parse(s), out);
+    Read(engine::ParseJson(s), out);
     return out;
   }
 }

@@ -57,7 +57,7 @@ GameConstsSettings GameConsts::ParseSettings(std::string_view text) {
   GameConstsSettings s;
   OJson j;
   try {
-    j = OJson::parse(json::StripBom(text));
+    j = engine::ParseJson(json::StripBom(text));
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("[GameConsts]") + kSettingsAsset + ": " + e.what());
     return s;

@@ -6,6 +6,8 @@
 #include <strings.h>
 #include <stdexcept>
 
+#include "engine/json.h"
+
 namespace corvane {
 
 namespace {
@@ -54,7 +56,7 @@ AdItem ReadItem(const Json& j) {
 Json Parse(std::string_view json) {
   json = StripBom(json);
   try {
-    return Json::parse(json.begin(), json.end());
+    return engine::ParseJson(json);
   } catch (const Json::exception& e) {
     throw std::runtime_error(e.what());
   }
