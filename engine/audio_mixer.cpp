@@ -279,6 +279,7 @@ int Mixer::VoiceCount() const {
 // positions; out == nullptr only advances.
 void Mixer::MixLocked(float* out, int frames) {
   if (out) std::fill(out, out + std::size_t(frames) * 2, 0.0f);
+  if (paused_) return;
   for (auto& v : voices_) {
     if (v.done || v.pitch <= 0) continue;  // pitch 0 holds the voice where it is
     const AudioClipData& c = *v.clip;
@@ -329,6 +330,16 @@ void Mixer::Advance(int frames) {
   std::lock_guard lock(mu_);
   MixLocked(nullptr, frames);
   PruneLocked(released);
+}
+
+void Mixer::SetPaused(bool paused) {
+  std::lock_guard lock(mu_);
+  paused_ = paused;
+}
+
+bool Mixer::paused() const {
+  std::lock_guard lock(mu_);
+  return paused_;
 }
 
 void Mixer::AdvanceSeconds(double seconds) {

@@ -46,6 +46,9 @@ class Mixer {
   void SetPitch(std::uint64_t source, float pitch);
   void SetVolume(std::uint64_t source, float volume);
   void SetLoop(std::uint64_t source, bool loop);
+  // The app in the background: every voice holds where it is and the output is silent.
+  void SetPaused(bool paused);
+  bool paused() const;
   bool IsPlaying(std::uint64_t source) const;  // main voice
   double Time(std::uint64_t source) const;     // seconds into the main voice's clip
   int VoiceCount() const;
@@ -73,6 +76,7 @@ class Mixer {
   void PruneLocked(std::vector<AudioClip>& released);
   int rate_;
   double advanceCarry_ = 0;  // fraction of a frame owed by AdvanceSeconds
+  bool paused_ = false;
   mutable std::mutex mu_;
   std::vector<Voice> voices_;
   std::vector<PlayRecord> plays_;

@@ -142,7 +142,8 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
         double s = std::stod(words[1]);
         if (s < 0) return Fail(n, origin, "wait needs a non-negative number of seconds");
         double start = w_.unscaledTime;
-        while (w_.unscaledTime - start + 1e-9 < s && !quit_) runFrame_();
+        // In the background no frame runs: the wait passes there, as it would on a phone.
+        while (w_.unscaledTime - start + 1e-9 < s && !quit_ && !w_.inBackground()) runFrame_();
       } else if (cmd == "frames" && need(1)) {
         long k = std::stol(words[1]);
         if (k < 0) return Fail(n, origin, "frames needs a non-negative count");
@@ -185,10 +186,14 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
       } else if ((cmd == "pause" || cmd == "focus") && need(1) &&
                  (words[1] == "on" || words[1] == "off")) {
         bool on = words[1] == "on";
-        if (cmd == "pause")
-          w_.NotifyPause(on);
-        else
+        if (cmd == "pause") {
+          // Through the platform's route, so that the app goes to the background as a
+          // played window does.
+          w_.pendingInput().push_back({InputEvent::Type::Pause, 0, 0, 0, on});
+          runFrame_();
+        } else {
           w_.NotifyFocus(on);
+        }
       } else if (cmd == "send" && need(2)) {
         GameObject* o = w_.FindByName(words[1]);
         if (!o) return Fail(n, origin, "no active object named '" + words[1] + "'");

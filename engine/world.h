@@ -110,6 +110,12 @@ class World {
   // Platform notifications to every component.
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);
+  // Between the platform's pause on and pause off the app is in the background, as on a
+  // phone: no frame runs, so no game time passes, and the sound holds. Called with the
+  // frame's events pending; in the background it delivers their pause, focus and quit
+  // notices at once, drops the rest and returns true: the caller then runs no frame.
+  bool HoldInBackground();
+  bool inBackground() const { return inBackground_; }
 
   // --- scenes and objects
   GameObject* CreateObject(std::string name, GameObject* parent);
@@ -211,6 +217,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Scene>> oldScenes_;
   int injectedTouches_ = -1;
+  bool inBackground_ = false;
   int realTouches_ = 0;
   bool mouseDown_ = false;
   std::vector<std::unique_ptr<Component>> deadComponents_;

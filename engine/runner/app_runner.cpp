@@ -76,10 +76,9 @@ struct AppSession::Impl {
   std::unique_ptr<Backend> backend;
   Recorder recorder;
   double last = 0;
-  bool suspended = false;
   std::vector<InputEvent> events;
 
-  // One frame; returns the unscaled step it took (0 while suspended).
+  // One frame; returns the unscaled step it took (0 in the background).
   double Frame(double* idle) {
     events.clear();
     backend->PollEvents(events);
@@ -102,24 +101,13 @@ struct AppSession::Impl {
       world->onTap = [this, before, dt](const std::string& path) {
         recorder.Event(before, before + dt, "tap " + path);
       };
-    // Like a phone's OS, a played window stops the game loop while it is in the background:
-    // the pause and focus notices still arrive, but no time passes for the run's timer.
-    if (opt.script.empty() && !backend->IsHeadless()) {
-      for (auto& e : events)
-        if (e.type == InputEvent::Type::Pause) suspended = e.on;
-      if (suspended) {
-        auto pending = std::move(world->pendingInput());
-        world->pendingInput().clear();
-        for (auto& e : pending) {
-          if (e.type == InputEvent::Type::Pause) world->NotifyPause(e.on);
-          if (e.type == InputEvent::Type::Focus) world->NotifyFocus(e.on);
-          if (e.type == InputEvent::Type::Quit) Application::Quit();
-        }
-        PlayerPrefs::SaveIfDirty();
-        if (idle) *idle = 0.02;
-        last = backend->Now();
-        return 0.0;
-      }
+    // Like a phone's OS, the loop stops while the app is in the background: the pause and
+    // focus notices still arrive, but no time passes for the run's timer and the sound holds.
+    if (world->HoldInBackground()) {
+      PlayerPrefs::SaveIfDirty();
+      if (idle && !backend->IsHeadless()) *idle = 0.02;
+      last = backend->Now();
+      return 0.0;
     }
     world->Frame(dt);
     backend->EndFrame(dt);

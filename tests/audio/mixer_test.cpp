@@ -167,6 +167,21 @@ TEST(Mixer, PitchZeroHoldsEveryVoiceSilently) {
   EXPECT_FALSE(m.IsPlaying(1));
 }
 
+TEST(Mixer, PausedHoldsEveryVoiceAndRendersSilence) {
+  Mixer m(kRate);
+  m.Play(1, Constant("bgm", 0.5f, 1000), 1, 1, false);
+  m.PlayOneShot(2, Constant("se", 0.25f, 1000), 1, 1);
+  Render(m, 100);
+  m.SetPaused(true);
+  EXPECT_EQ(SoundingLength(Render(m, 5000)), 0);
+  m.Advance(5000);
+  EXPECT_NEAR(m.Time(1), 100.0 / kRate, 1e-9);
+  m.SetPaused(false);  // both go on from where they stopped
+  auto out = Render(m, 2000);
+  EXPECT_FLOAT_EQ(out[0], 0.75f);
+  EXPECT_EQ(SoundingLength(out), 900);
+}
+
 TEST(Mixer, BadPitchAndVolumeAreHeldNotPropagated) {
   Mixer m(kRate);
   m.Play(1, Constant("bgm", 0.5f, 100), NAN, 1, false);
