@@ -2,7 +2,7 @@
 # bench.sh: builds the benchmarks in Release and prints one table of every performance figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh build bench
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# deps.sh: installs the Debian packages deskpick needs that are missing (needs root or sudo).
+# deps.sh [build] [test] [bench]: installs the Debian packages of the named groups that are
+# missing (needs root or sudo). build: what building and playing need (the default); test: the
+# test, fuzz and check tools; bench: the benchmark library and its peers.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config git
-      libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
-      nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libcpp-httplib-dev
-      libstb-dev libabsl-dev libpcre2-dev libxxhash-dev clang-14 libclang-rt-14-dev xvfb xauth ca-certificates python3)
+build=(build-essential cmake pkg-config git ca-certificates
+       libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
+       nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
+       libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev)
+test=(libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev clang-format-14 appstream
+      xvfb xauth python3)
+bench=(libbenchmark-dev libabsl-dev python3)
+[ $# -eq 0 ] && set -- build
+pkgs=()
+for group in "$@"; do
+  case "$group" in
+    build) pkgs+=("${build[@]}") ;;
+    test) pkgs+=("${test[@]}") ;;
+    bench) pkgs+=("${bench[@]}") ;;
+    *) echo "deps: unknown group '$group' (build, test, bench)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

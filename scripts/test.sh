@@ -2,20 +2,23 @@
 # test.sh: set up, then run every test: Release, AddressSanitizer+UBSan, short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh build test
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== Source checks: formatting, include layering"
+./scripts/check_format.sh
+python3 scripts/check_layers.py
 
 echo "== Release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+ctest --preset release -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== Fuzz targets (short runs from the committed corpora)"
