@@ -2,6 +2,7 @@
 #include "game/panel_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -26,6 +27,15 @@ engine::Vector2 PanelController::CellSizeFor(int num) {
             : num <= 30 ? 2.35f
                         : 3.0f;
   return {kBaseCellSize.x / d, kBaseCellSize.y / d};
+}
+
+int PanelController::GridColumns(int num, float cellWidth, float spacing, float maxWidth) {
+  if (num <= 1) return 1;
+  auto width = [&](int c) { return float(c) * cellWidth + float(c - 1) * spacing; };
+  int cols = int(std::ceil(std::sqrt(double(num)) - 1e-9));
+  while (cols > 1 && width(cols) > maxWidth + 0.5f) --cols;
+  if (num > cols && num % cols == 1 && width(cols + 1) <= maxWidth + 0.5f) ++cols;
+  return cols;
 }
 
 const Q* PanelController::Current() const {
@@ -65,7 +75,22 @@ void PanelController::ActiveEventSystem() {
 
 void PanelController::setQuiz(const Q& q) {
   _CELLSIZE = CellSizeFor(q.num);
-  if (_gridLayoutGroup) _gridLayoutGroup->cellSize = _CELLSIZE;
+  if (_gridLayoutGroup) {
+    // Fixed columns and a grid exactly as large as its cells, centred in its area: the cell
+    // sizes are made for rows about 440 wide, which a free column count does not give.
+    auto* g = _gridLayoutGroup.get();
+    g->cellSize = _CELLSIZE;
+    int n = std::clamp(q.num, 1, std::max(1, int(_imageList.size())));
+    int cols = GridColumns(n, _CELLSIZE.x, g->spacing.x, _gridArea.x);
+    int rows = (n + cols - 1) / cols;
+    g->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    g->constraintCount = cols;
+    g->childAlignment = engine::TextAnchor::UpperLeft;
+    g->padLeft = g->padRight = g->padTop = g->padBottom = 0;
+    engine::Vector2 size{float(cols) * _CELLSIZE.x + float(cols - 1) * g->spacing.x,
+                         float(rows) * _CELLSIZE.y + float(rows - 1) * g->spacing.y};
+    g->gameObject()->rect.Place({0.5f, 0.5f}, {0, 0}, size);
+  }
   _correctNo = engine::Random::Range(0, q.num);
   for (auto& s : _imageList)
     if (s) s->gameObject()->SetActive(false);

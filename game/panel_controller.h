@@ -35,6 +35,8 @@ class PanelController : public engine::Component {
   engine::Color _limitColor{0.96f, 0.10f, 0.14f, 1};
   // Shown instead of a grid when there is no question to play (a missing or empty table).
   engine::Ref<engine::Text> _messageText;
+  // The room the grid is centred in (its parent's inner size); the grid is sized to its cells.
+  engine::Vector2 _gridArea{620, 800};
 
   // Run state.
   int _proglessNum = 0;
@@ -56,6 +58,9 @@ class PanelController : public engine::Component {
   engine::Routine Clear();
 
   static engine::Vector2 CellSizeFor(int num);
+  // Columns for num portraits: square counts as squares, never one portrait alone on the last
+  // row when a wider row still fits `maxWidth`.
+  static int GridColumns(int num, float cellWidth, float spacing, float maxWidth);
 
  private:
   const Q* Current() const;

@@ -263,6 +263,43 @@ TEST_F(QuizRun, LeavingARunStoresNothingButStillCountsIt) {
   EXPECT_EQ(PanelController::gameCount, 1);
 }
 
+// Every count of the shipped table, and a few that are not: rows as the screen lays them out.
+TEST_F(QuizRun, GridLaysOutSquaresAsSquaresWithNoLonePortraitCentredOnTheBoard) {
+  struct Case {
+    int num;
+    std::vector<int> rows;  // portraits per row, top to bottom
+  } cases[] = {{4, {2, 2}},           {6, {3, 3}},           {9, {3, 3, 3}},
+               {12, {4, 4, 4}},       {16, {4, 4, 4, 4}},    {20, {5, 5, 5, 5}},
+               {25, {5, 5, 5, 5, 5}}, {30, {6, 6, 6, 6, 6}}, {36, {6, 6, 6, 6, 6, 6}},
+               {7, {4, 3}},           {13, {5, 5, 3}},       {21, {6, 6, 6, 3}}};
+  std::vector<std::pair<std::string, int>> order;
+  for (const Case& c : cases) order.push_back({"chara01", c.num});
+  StartRun(InOrder(order));
+  for (const Case& c : cases) {
+    world().Layout();
+    std::vector<int> rows;
+    float lastTop = 1e9f;
+    for (int i = 0; i < c.num; ++i) {
+      const auto& r = pc()->_imageList[std::size_t(i)]->gameObject()->rect.world;
+      if (std::abs(r.yMax() - lastTop) > 0.5f) rows.push_back(0);
+      lastTop = r.yMax();
+      ++rows.back();
+    }
+    EXPECT_EQ(rows, c.rows) << "num " << c.num;
+    const auto& grid = pc()->_gridLayoutGroup->gameObject()->rect.world;
+    const auto& board = pc()->_gridLayoutGroup->gameObject()->parent()->rect.world;
+    EXPECT_NEAR(grid.x + grid.width / 2, board.x + board.width / 2, 0.5f) << c.num;
+    EXPECT_NEAR(grid.y + grid.height / 2, board.y + board.height / 2, 0.5f) << c.num;
+    for (int i = 0; i < c.num; ++i) {
+      const auto& r = pc()->_imageList[std::size_t(i)]->gameObject()->rect.world;
+      EXPECT_TRUE(r.x >= board.x && r.xMax() <= board.xMax() && r.y >= board.y &&
+                  r.yMax() <= board.yMax())
+          << "num " << c.num << " slot " << i << " leaves the board";
+    }
+    TapRight();
+  }
+}
+
 TEST_F(QuizRun, CellSizeSwitchesAtEachBoundary) {
   struct Case {
     int num;
