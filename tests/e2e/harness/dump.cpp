@@ -49,6 +49,12 @@ std::string Dump::AnimatorState(const std::string& path) const {
   return Component(path, "Animator").at("state").get<std::string>();
 }
 
+PixelBox Dump::Rect(const std::string& path) const {
+  const auto& r = Object(path).at("rect");
+  Expect(r.is_array() && r.size() == 4, name_ + ": " + path + " has no rect");
+  return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+}
+
 std::vector<std::string> Dump::ActiveSiblings(const std::string& parent, const std::string& name,
                                               const std::string& below) const {
   const std::string head = parent + "/" + name;

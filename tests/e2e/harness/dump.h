@@ -10,6 +10,23 @@
 
 namespace e2e {
 
+// Screen pixels, origin top-left.
+struct PixelBox {
+  double x = 0, y = 0, w = 0, h = 0;
+  double cx() const { return x + w / 2; }
+  double cy() const { return y + h / 2; }
+  double right() const { return x + w; }
+  double bottom() const { return y + h; }
+  // Inside `outer`, give or take `slack` pixels.
+  bool Inside(const PixelBox& outer, double slack = 0.5) const {
+    return x >= outer.x - slack && y >= outer.y - slack && right() <= outer.right() + slack &&
+           bottom() <= outer.bottom() + slack;
+  }
+  bool Overlaps(const PixelBox& o) const {
+    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
+};
+
 class Dump {
  public:
   explicit Dump(const std::filesystem::path& file);
@@ -24,6 +41,8 @@ class Dump {
   std::string Text(const std::string& path) const;
   std::string Sprite(const std::string& path) const;
   std::string AnimatorState(const std::string& path) const;
+  // The object's "rect" as laid out last.
+  PixelBox Rect(const std::string& path) const;
   // Active objects named `name` under `parent` (the later ones `name[1]`, `name[2]`, ...), or
   // their descendant at `below` ("/Miss"); paths in dump order.
   std::vector<std::string> ActiveSiblings(const std::string& parent, const std::string& name,
