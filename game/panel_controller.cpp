@@ -125,6 +125,12 @@ void PanelController::Update() {
     if (const Q* q = Current()) EndRun(*q);
 }
 
+// Leaving the screen in the last seconds must not carry the raised pitch to the next one.
+void PanelController::OnDestroy() {
+  if (auto* sm = SoundManager::instance(); sm && sm->bgmAudioSource)
+    sm->bgmAudioSource->set_pitch(1);
+}
+
 void PanelController::click(engine::Button* btn) {
   if (_endFlag) return;
   // A copy of the question on screen: it is still needed when this tap ends the run.

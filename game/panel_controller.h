@@ -49,6 +49,7 @@ class PanelController : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void Dump(engine::Json& out) const override;
 
   void ActiveEventSystem();

@@ -120,6 +120,19 @@ TEST_F(QuizRun, TheWarningBorderAndMusicPitchBlendInTheLastFiveSeconds) {
   EXPECT_NEAR(pc()->_borderM->color.r, pc()->_limitColor.r, 1e-3);
 }
 
+TEST_F(QuizRun, LeavingTheScreenWithTheMusicRaisedPutsItsPitchBack) {
+  for (const char* next : {"Title", "List"}) {
+    StartRun(Endless());
+    UntilPlaying();
+    SetTimer(1);
+    Step();
+    ASSERT_GT(sm()->bgmAudioSource->pitch(), 1.5f) << next;
+    world().LoadScene(next);
+    Step();
+    EXPECT_FLOAT_EQ(sm()->bgmAudioSource->pitch(), 1) << next;
+  }
+}
+
 TEST_F(QuizRun, AWrongTapCostsHalfASecondAndBlocksInputWhileTheTimerRuns) {
   StartRun(Endless());
   UntilPlaying();
