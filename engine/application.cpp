@@ -3,65 +3,77 @@
 
 #include <filesystem>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace engine {
 namespace {
-Application::Config g_cfg;
-std::vector<std::string> g_urls;
-bool g_quit = false;
+struct Facts {
+  Application::Config cfg;
+  std::vector<std::string> urls;
+  bool quit = false;
+};
+Facts& facts() {
+  return PerRun<Facts>();
+}
 }  // namespace
 
+namespace detail {
+void MakeApplicationStore() {
+  facts();
+}
+}  // namespace detail
+
 void Application::Configure(const Config& c) {
-  g_cfg = c;
-  g_urls.clear();
-  g_quit = false;
-  if (!g_cfg.dataDir.empty()) {
+  facts().cfg = c;
+  facts().urls.clear();
+  facts().quit = false;
+  if (!facts().cfg.dataDir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(g_cfg.dataDir, ec);
+    std::filesystem::create_directories(facts().cfg.dataDir, ec);
   }
 }
 const Application::Config& Application::config() {
-  return g_cfg;
+  return facts().cfg;
 }
 void Application::SetOnline(bool online) {
-  g_cfg.online = online;
+  facts().cfg.online = online;
 }
 
 RuntimePlatform Application::platform() {
-  return g_cfg.platform;
+  return facts().cfg.platform;
 }
 bool Application::isEditor() {
-  return g_cfg.platform == RuntimePlatform::Editor;
+  return facts().cfg.platform == RuntimePlatform::Editor;
 }
 std::string Application::systemLanguage() {
-  return g_cfg.language;
+  return facts().cfg.language;
 }
 NetworkReachability Application::internetReachability() {
-  return g_cfg.online ? NetworkReachability::ReachableViaLocalArea
-                      : NetworkReachability::NotReachable;
+  return facts().cfg.online ? NetworkReachability::ReachableViaLocalArea
+                            : NetworkReachability::NotReachable;
 }
 const std::string& Application::persistentDataPath() {
-  return g_cfg.dataDir;
+  return facts().cfg.dataDir;
 }
 const std::string& Application::dataDirectory() {
-  return g_cfg.dataDir;
+  return facts().cfg.dataDir;
 }
 const std::string& Application::assetsPath() {
-  return g_cfg.assetsDir;
+  return facts().cfg.assetsDir;
 }
 void Application::OpenURL(const std::string& url) {
-  g_urls.push_back(url);
+  facts().urls.push_back(url);
   Debug::Log("Application.OpenURL " + url);
 }
 const std::vector<std::string>& Application::openedUrls() {
-  return g_urls;
+  return facts().urls;
 }
 void Application::Quit() {
-  g_quit = true;
+  facts().quit = true;
 }
 bool Application::quitRequested() {
-  return g_quit;
+  return facts().quit;
 }
 const std::string& Application::productName() {
   static const std::string n = "deskpick";

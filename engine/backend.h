@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio_mixer.h"
@@ -28,6 +29,24 @@ struct InputEvent {
   bool on = false;     // Pause / Focus state
 };
 
+// How a backend is made; the fields a backend has no use for are ignored by it.
+struct BackendOptions {
+  int width = 640;  // screen (window client area) in pixels
+  int height = 1136;
+  double fixedDt = 1.0 / 60.0;  // step of a fixed-step clock
+  FontFace face = FontFace::SimplifiedChinese;
+  std::string title = "deskpick";
+  bool audio = true;              // open an audio device, when the backend has one
+  bool softwareRenderer = false;  // SDL's software renderer instead of the GPU
+};
+
+// What a backend can do; the runner asks this instead of which backend it is.
+struct BackendCapabilities {
+  bool fixedStep = false;     // Now() advances by the fixed step per frame, not with real time
+  bool playerWindow = false;  // a window a player sees: it can go to the background
+  bool audioDevice = false;   // a device thread renders from the mixer (it must outlive it)
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -44,7 +63,7 @@ class Backend {
   // Called once per frame after rendering; headless advances its clock and the silent mixer.
   virtual void EndFrame(double dt) = 0;
   virtual void SetFontFace(FontFace face) = 0;
-  virtual bool IsHeadless() const = 0;
+  virtual BackendCapabilities Capabilities() const = 0;
   // Seconds until the next frame is due, asked after each frame. The native loop waits this
   // long; headless runs and browsers (paced by the page) get 0.
   virtual double NextFrameIn() { return 0; }

@@ -8,7 +8,7 @@ bool World::HoldInBackground() {
   bool was = inBackground_;
   for (auto& e : input_)
     if (e.type == InputEvent::Type::Pause) inBackground_ = e.on;
-  if (inBackground_ != was) mixer_.SetPaused(inBackground_);
+  if (inBackground_ != was) mixer().SetPaused(inBackground_);
   if (!inBackground_) return false;  // a frame that leaves the background runs as usual
   auto pending = std::move(input_);
   input_.clear();

@@ -1,7 +1,10 @@
 // handle.cpp: the slot table behind entity handles.
 #include "engine/handle.h"
 
+#include <atomic>
 #include <vector>
+
+#include "engine/context.h"
 
 namespace engine {
 namespace {
@@ -17,8 +20,14 @@ struct Table {
 };
 
 Table& table() {
-  static Table t;
-  return t;
+  return PerRun<Table>();
+}
+
+// Generations come from one process-wide count, so a handle kept from an earlier run (a static
+// instance handle, say) never matches a slot of a later run's table.
+std::atomic<std::uint32_t> g_nextGen{1};
+std::uint32_t NextGen() {
+  return g_nextGen.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -30,7 +39,7 @@ Entity::Entity() {
     t.free.pop_back();
   } else {
     slot_ = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.emplace_back();
+    t.slots.push_back({nullptr, NextGen()});
   }
   t.slots[slot_].ptr = this;
   gen_ = t.slots[slot_].gen;
@@ -50,7 +59,7 @@ void Entity::Kill() {
   Slot& s = table().slots[slot_];
   if (s.ptr == this && s.gen == gen_) {
     s.ptr = nullptr;
-    ++s.gen;
+    s.gen = NextGen();
   }
 }
 
@@ -60,6 +69,9 @@ Entity* Resolve(std::uint32_t slot, std::uint32_t gen) {
   if (slot >= t.slots.size()) return nullptr;
   const Slot& s = t.slots[slot];
   return s.gen == gen ? s.ptr : nullptr;
+}
+void MakeHandleStore() {
+  table();
 }
 }  // namespace detail
 

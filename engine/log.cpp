@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/context.h"
+
 namespace engine {
 namespace {
 
@@ -17,8 +19,7 @@ struct LogState {
   int depth = 0;  // a handler that logs must not recurse forever
 };
 LogState& ls() {
-  static LogState s;
-  return s;
+  return PerRun<LogState>();
 }
 
 const char* Level(LogType t) {
@@ -99,5 +100,11 @@ void CloseLogFile() {
   if (ls().file) std::fclose(ls().file);
   ls().file = nullptr;
 }
+
+namespace detail {
+void MakeLogStore() {
+  ls();
+}
+}  // namespace detail
 
 }  // namespace engine

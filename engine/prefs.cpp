@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/context.h"
 #include "engine/json.h"
 #include "engine/log.h"
 
@@ -25,8 +26,7 @@ struct Store {
   int retryIn = 0;  // end-of-frame saves to skip after a failed write
 };
 Store& store() {
-  static Store s;
-  return s;
+  return PerRun<Store>();
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -254,5 +254,11 @@ void PlayerPrefs::SaveIfDirty() {
   }
   if (!Save()) s.retryIn = 120;
 }
+
+namespace detail {
+void MakePrefsStore() {
+  store();
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -20,8 +21,7 @@ struct State {
   std::map<std::string, Resources::TemplateBuilder> templates;
 };
 State& st() {
-  static State s;
-  return s;
+  return PerRun<State>();
 }
 
 // Names are plain resource names; never let one climb out of the assets folder.
@@ -148,5 +148,11 @@ GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) 
   }
   return it->second(parent);
 }
+
+namespace detail {
+void MakeResourcesStore() {
+  st();
+}
+}  // namespace detail
 
 }  // namespace engine

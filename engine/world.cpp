@@ -7,13 +7,23 @@
 #include <cstdlib>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
 namespace engine {
 namespace {
 
-World* g_world = nullptr;
+struct CurrentWorld {
+  World* world = nullptr;
+};
+World*& current() {
+  return PerRun<CurrentWorld>().world;
+}
+
+struct RandomState {
+  std::mt19937_64 rng{12345};
+};
 
 template <class F>
 void Guarded(const Component* c, const char* hook, F&& f) {
@@ -38,8 +48,8 @@ void CollectAll(GameObject* obj, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-World::World() : previous_(g_world) {
-  g_world = this;
+World::World() : previous_(current()) {
+  current() = this;
   active_ = std::make_unique<Scene>("");
 }
 
@@ -55,18 +65,23 @@ World::~World() {
   deadComponents_.clear();
   active_.reset();
   survivors_.roots_.clear();
-  g_world = previous_;
+  current() = previous_;
 }
 
 World& World::Get() {
-  if (!g_world) {
+  World* w = current();
+  if (!w) {
     std::fputs("engine: no World exists\n", stderr);
     std::abort();
   }
-  return *g_world;
+  return *w;
 }
+Mixer& World::mixer() {
+  return PerRun<Mixer>();
+}
+
 World* World::TryGet() {
-  return g_world;
+  return current();
 }
 
 void World::SetScreen(int w, int h, Rect safe) {
@@ -556,10 +571,10 @@ co::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
 }
 
 void Random::InitState(std::uint64_t seed) {
-  World::Get().rng.seed(seed);
+  generator().seed(seed);
 }
 std::mt19937_64& Random::generator() {
-  return World::Get().rng;
+  return PerRun<RandomState>().rng;
 }
 int Random::Range(int lo, int hi) {
   if (hi <= lo) return lo;
@@ -600,5 +615,11 @@ Rect Screen::safeArea() {
 Screen::Orientation Screen::orientation() {
   return height() >= width() ? Orientation::Portrait : Orientation::Landscape;
 }
+
+namespace detail {
+void MakeRandomStore() {
+  PerRun<RandomState>();
+}
+}  // namespace detail
 
 }  // namespace engine

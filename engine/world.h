@@ -93,7 +93,8 @@ class World {
   // --- set-up
   void SetBackend(Backend* b) { backend_ = b; }
   Backend* backend() const { return backend_; }
-  Mixer& mixer() { return mixer_; }
+  // The run's mixer: it belongs to the context, so it outlives the world and the audio device.
+  Mixer& mixer();
   void SetScreen(int w, int h, Rect safeArea);
   void SetSafeArea(Rect r) { safeArea_ = r; }
   // Holds n touches on the screen for the next frame (automation).
@@ -160,7 +161,6 @@ class World {
   long frameCount = 0;
   int touchCount = 0;
   bool multiTouch = true;
-  std::mt19937_64 rng{12345};
 
   // Layout and rendering (ui.cpp).
   void Layout();
@@ -210,7 +210,6 @@ class World {
   };
 
   Backend* backend_ = nullptr;
-  Mixer mixer_;
   std::unique_ptr<Scene> active_;
   Scene survivors_{"DontDestroyOnLoad"};
   std::map<std::string, SceneBuilder> builders_;

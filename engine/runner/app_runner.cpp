@@ -16,6 +16,7 @@
 #include "engine/automation.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -69,11 +70,15 @@ std::string SystemLanguage() {
 
 }  // namespace
 
+// Members go in reverse order: the world, then the backend (closing the audio device), and
+// the context (with the mixer and every store) last.
 struct AppSession::Impl {
+  std::unique_ptr<Context> context = std::make_unique<Context>();
   Options opt;
   AppDefinition def;
-  std::unique_ptr<World> world;
   std::unique_ptr<Backend> backend;
+  std::unique_ptr<World> world;
+  BackendCapabilities caps;
   Recorder recorder;
   double last = 0;
   std::vector<InputEvent> events;
@@ -83,7 +88,7 @@ struct AppSession::Impl {
     events.clear();
     backend->PollEvents(events);
     double now = backend->Now();
-    double dt = backend->IsHeadless() ? opt.fixedDt : std::max(0.0, now - last);
+    double dt = caps.fixedStep ? opt.fixedDt : std::max(0.0, now - last);
     last = now;
     double before = world->unscaledTime;
     for (auto& e : events) {
@@ -105,7 +110,7 @@ struct AppSession::Impl {
     // focus notices still arrive, but no time passes for the run's timer and the sound holds.
     if (world->HoldInBackground()) {
       PlayerPrefs::SaveIfDirty();
-      if (idle && !backend->IsHeadless()) *idle = 0.02;
+      if (idle && caps.playerWindow) *idle = 0.02;
       last = backend->Now();
       return 0.0;
     }
@@ -177,19 +182,11 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   bo.fixedDt = opt.fixedDt;
   bo.face = FaceFor(opt.language);
   auto& backend = impl->backend;
+  Mixer& mixer = impl->context->Get<Mixer>();
   if (opt.headless) {
-    backend = CreateHeadlessBackend(bo, world->mixer());
+    backend = CreateHeadlessBackend(bo, mixer);
   } else {
-    // Without a display server SDL may fall back to a framebuffer or offscreen driver that
-    // shows nothing; treat that as no display unless a driver was asked for explicitly.
-    auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
-    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-      std::cerr << "deskpick: no display to open a window on (DISPLAY is not set); run with "
-                   "--headless to play without a display\n";
-      *status = 1;
-      return nullptr;
-    }
-    backend = CreateSdlWindowBackend(bo, world->mixer(), &err);
+    backend = CreateSdlWindowBackend(bo, mixer, &err);
     if (!backend) {
       std::cerr << "deskpick: cannot open a window (" << err
                 << "); run with --headless to play without a display\n";
@@ -198,6 +195,7 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
     }
   }
   world->SetBackend(backend.get());
+  impl->caps = backend->Capabilities();
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -250,6 +248,7 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
   impl.world.reset();
   impl.backend.reset();
   CloseLogFile();
+  s.reset();
   return status;
 }
 

@@ -318,7 +318,8 @@ TEST_F(HeadlessRender, ClockAndSilentMixerFollowTheFixedStep) {
   std::vector<InputEvent> events;
   backend->PollEvents(events);
   EXPECT_TRUE(events.empty());
-  EXPECT_TRUE(backend->IsHeadless());
+  EXPECT_TRUE(backend->Capabilities().fixedStep);
+  EXPECT_FALSE(backend->Capabilities().playerWindow);
 
   auto clip = std::make_shared<AudioClipData>();
   clip->name = "half-second";

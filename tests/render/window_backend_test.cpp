@@ -218,7 +218,8 @@ TEST_F(WindowBackend, OpensRendersAndCapturesAtScreenSize) {
   std::string error;
   auto b = CreateSdlWindowBackend(opt, mixer, &error);
   ASSERT_TRUE(b) << error;
-  EXPECT_FALSE(b->IsHeadless());
+  EXPECT_FALSE(b->Capabilities().fixedStep);
+  EXPECT_TRUE(b->Capabilities().playerWindow);
   EXPECT_EQ(b->Width(), 640);
   DrawList dl = render_test::Frame(640, 1136, Color::Black());
   DrawCmd r;

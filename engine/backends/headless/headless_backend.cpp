@@ -29,7 +29,7 @@ class HeadlessBackend final : public Backend {
   void SetFontFace(FontFace face) override {
     if (drawer_) drawer_->SetFontFace(face);
   }
-  bool IsHeadless() const override { return true; }
+  BackendCapabilities Capabilities() const override { return {true, false, false}; }
 
  private:
   int width_, height_;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backend.h"
 
 namespace engine {
 

@@ -8,17 +8,8 @@
 
 namespace engine {
 
-struct BackendOptions {
-  int width = 640;  // screen (window client area) in pixels
-  int height = 1136;
-  double fixedDt = 1.0 / 60.0;  // headless step
-  FontFace face = FontFace::SimplifiedChinese;
-  std::string title = "deskpick";
-  bool audio = true;              // open an audio device (window backend)
-  bool softwareRenderer = false;  // window backend: SDL's software renderer instead of the GPU
-};
-
-// Returns nullptr and sets *error when no window can be opened (no display).
+// Returns nullptr and sets *error when no window can be opened (no display). This is the one
+// place that decides whether there is a display.
 std::unique_ptr<Backend> CreateSdlWindowBackend(const BackendOptions& opt, Mixer& mixer,
                                                 std::string* error);
 

@@ -35,7 +35,7 @@ class SdlWindowBackend final : public Backend {
   void SetFontFace(FontFace face) override {
     if (drawer_) drawer_->SetFontFace(face);
   }
-  bool IsHeadless() const override { return false; }
+  BackendCapabilities Capabilities() const override { return {false, true, audio_ != nullptr}; }
   double NextFrameIn() override;
 
  private:
@@ -86,15 +86,21 @@ bool SdlWindowBackend::Open(std::string* error) {
     if (error) *error = "invalid screen size";
     return false;
   }
+  // Without a display server SDL may fall back to a framebuffer, offscreen or dummy driver that
+  // shows nothing; those count as a window only when asked for by name.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool named = asked && *asked;
+  auto unset = [](const char* v) { return !SDL_getenv(v) || !*SDL_getenv(v); };
+  if (!named && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    if (error) *error = "no display to open a window on (DISPLAY is not set)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("cannot initialise SDL video");
   }
   videoInit_ = true;
-  // Without a display server SDL falls back to its offscreen driver, which shows nothing.
-  // Offscreen and dummy count as a window only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (!asked || !*asked) &&
+  if (driver && !named &&
       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
     if (error)
       *error = std::string("no display to open a window on (SDL video driver ") + driver + ")";
