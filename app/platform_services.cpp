@@ -1,23 +1,16 @@
-// platform_services.cpp: wires the HTTP client into the frame loop and applies --promo-base.
+// platform_services.cpp: starts the framework with the command line's promotion server.
 #include "app/platform_services.h"
 
-#include "engine/world.h"
-#include "framework/promo/velto_ad_adc.h"
-#include "framework/promo/webview_debug_hook.h"
-#include "services/http/http_client.h"
+#include "framework/core/framework_start.h"
 
 namespace app {
 
 void StartServices(const engine::Options& opt) {
-  // Completions are delivered once a frame on the main loop.
-  engine::World::Get().AddFrameHook([] { services::http::DefaultClient().Poll(); });
-  if (!opt.promoBase.empty()) corvane::VeltoAdAdc::SetPromoBase(opt.promoBase);
-  // Lets scripts open the promotion panel by `send CVWebviewDebug ...`.
-  corvane::InstallWebviewDebugHook();
+  corvane::StartFramework({opt.promoBase});
 }
 
 void StopServices() {
-  services::http::DefaultClient().Shutdown();
+  corvane::StopFramework();
 }
 
 }  // namespace app

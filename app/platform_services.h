@@ -1,5 +1,5 @@
-// platform_services.h: starts and stops the services the framework reaches (HTTP polling,
-// promotion server address) around the app's lifetime.
+// platform_services.h: starts and stops the framework (HTTP polling, promotion server
+// address) around the app's lifetime.
 #pragma once
 
 #include "engine/runner/app_runner.h"

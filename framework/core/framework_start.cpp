@@ -1,0 +1,23 @@
+// framework_start.cpp: the framework's start and stop around an app run.
+#include "framework/core/framework_start.h"
+
+#include "engine/world.h"
+#include "framework/promo/velto_ad_adc.h"
+#include "framework/promo/webview_debug_hook.h"
+#include "services/http/http_client.h"
+
+namespace corvane {
+
+void StartFramework(const FrameworkSettings& settings) {
+  // Completions are delivered once a frame on the main loop.
+  engine::World::Get().AddFrameHook([] { services::http::DefaultClient().Poll(); });
+  if (!settings.promoBase.empty()) VeltoAdAdc::SetPromoBase(settings.promoBase);
+  // Lets scripts open the promotion panel by `send CVWebviewDebug ...`.
+  InstallWebviewDebugHook();
+}
+
+void StopFramework() {
+  services::http::DefaultClient().Shutdown();
+}
+
+}  // namespace corvane
