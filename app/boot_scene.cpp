@@ -3,6 +3,7 @@
 #include "app/scene_builders.h"
 #include "app/ui_kit.h"
 #include "engine/audio.h"
+#include "engine/context.h"
 #include "engine/world.h"
 #include "game/ad_mob_manager.h"
 #include "game/debug_aids.h"
@@ -13,7 +14,12 @@
 namespace app {
 namespace {
 
-bool g_debugOverlay = false;
+struct Overlay {
+  bool on = false;
+};
+bool& debugOverlay() {
+  return engine::PerRun<Overlay>().on;
+}
 
 // Leaves the splash for the title once every persistent object has started.
 class BootLoader : public engine::Component {
@@ -46,7 +52,7 @@ void MakePersistentObjects() {
   // The framework bootstrap: one more surviving object of this scene.
   AddBootstrapObjects();
 
-  if (g_debugOverlay) {
+  if (debugOverlay()) {
     auto* overlay = engine::CreateObject("DebugOverlay");
     overlay->rect.Stretch(12, 12, 12, 420);
     auto* back = overlay->AddComponent<engine::Image>();
@@ -64,7 +70,7 @@ void MakePersistentObjects() {
 }  // namespace
 
 void SetDebugOverlay(bool on) {
-  g_debugOverlay = on;
+  debugOverlay() = on;
 }
 
 void BuildBoot() {

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "engine/context.h"
+
 namespace app::art {
 namespace {
 
@@ -16,7 +18,10 @@ using engine::Sprite;
 
 // Keeps every shape once; sprites are immutable and shared by all scenes.
 Sprite Cached(const std::string& key, const std::function<ImageData()>& make) {
-  static std::map<std::string, Sprite> cache;
+  struct Cache {
+    std::map<std::string, Sprite> sprites;
+  };
+  auto& cache = engine::PerRun<Cache>().sprites;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   ImageData img = make();
   img.name = "ui/" + key;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "framework/core/framework_utils.h"
@@ -11,7 +12,12 @@
 namespace corvane {
 namespace {
 
-std::optional<GameConstsSettings> g_settings;
+struct Loaded {
+  std::optional<GameConstsSettings> settings;
+};
+std::optional<GameConstsSettings>& loaded() {
+  return engine::PerRun<Loaded>().settings;
+}
 
 bool IsDigits(std::string_view s) {
   return !s.empty() && s.size() <= 20 &&
@@ -74,15 +80,15 @@ GameConstsSettings GameConsts::ParseSettings(std::string_view text) {
 }
 
 const GameConstsSettings& GameConsts::Settings() {
-  if (!g_settings) {
+  if (!loaded()) {
     auto text = engine::Resources::TryLoadText(kSettingsAsset);
-    g_settings = text ? ParseSettings(*text) : GameConstsSettings{};
+    loaded() = text ? ParseSettings(*text) : GameConstsSettings{};
   }
-  return *g_settings;
+  return *loaded();
 }
 
 void GameConsts::ReloadSettings() {
-  g_settings.reset();
+  loaded().reset();
 }
 
 std::string GameConsts::InfoUrlFor(engine::RuntimePlatform platform) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "framework/persistence/xplayer_prefs_app_listener.h"
@@ -18,8 +19,7 @@ struct State {
   std::unique_ptr<XPlayerPrefsSaveModel> saveModel;
 };
 State& state() {
-  static State s;
-  return s;
+  return engine::PerRun<State>();
 }
 
 // Initialises and returns the model; for the non-Try operations a failed initialisation is

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "services/http/http_client.h"
 
@@ -22,14 +23,15 @@ constexpr std::size_t kJsonBodyCap = 4u << 20;
 constexpr std::size_t kTextureBodyCap = 16u << 20;
 constexpr std::int64_t kTextureMaxPixels = 2048 * 2048;
 
+struct Settings {
+  std::string base = VeltoAdAdc::DefaultPromoBase();
+  http::Client* client = nullptr;
+};
 std::string& PromoBaseSetting() {
-  static std::string base = VeltoAdAdc::DefaultPromoBase();
-  return base;
+  return engine::PerRun<Settings>().base;
 }
-
 http::Client*& ClientSetting() {
-  static http::Client* client = nullptr;
-  return client;
+  return engine::PerRun<Settings>().client;
 }
 
 http::Client& ActiveClient() {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "services/ads_sdk/test_creatives.h"
@@ -24,8 +25,9 @@ constexpr int kVideoSeconds = 5;
 }  // namespace
 
 HostBridge& HostBridge::GetInstance() {
-  static HostBridge bridge;
-  return bridge;
+  auto& bridge = engine::PerRun<std::unique_ptr<HostBridge>>();
+  if (!bridge) bridge.reset(new HostBridge());
+  return *bridge;
 }
 
 void HostBridge::Reset() {

@@ -1,6 +1,8 @@
 // host_bridge_java.cpp: Java-side face of the vendor bridge stand-in.
 #include "services/ads_sdk/host_bridge_java.h"
 
+#include "engine/context.h"
+
 #include "services/ads_sdk/host_bridge.h"
 
 namespace services::ads_sdk {
@@ -40,7 +42,11 @@ android::JavaClassDef HostBridgeJava::ClassDef() {
   android::JavaClassDef def;
   def.staticMethods["<init>"] = [](const JArgs&) -> JValue { return MakeInstance(); };
   def.staticMethods["GetInstance"] = [](const JArgs&) -> JValue {
-    static JavaObjectPtr instance = MakeInstance();
+    struct Instance {
+      JavaObjectPtr object;
+    };
+    auto& instance = engine::PerRun<Instance>().object;
+    if (!instance) instance = MakeInstance();
     return instance;
   };
   return def;

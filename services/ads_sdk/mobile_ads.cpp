@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace services::ads_sdk {
@@ -14,8 +15,7 @@ struct SdkState {
   std::uint32_t serial = 0;
 };
 SdkState& sdk() {
-  static SdkState s;
-  return s;
+  return engine::PerRun<SdkState>();
 }
 
 void Log(const std::string& line) {
@@ -223,8 +223,9 @@ void InterstitialAd::Destroy() {
 // --- RewardBasedVideoAd
 
 RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
-  static RewardBasedVideoAd v;
-  return v;
+  auto& v = engine::PerRun<std::unique_ptr<RewardBasedVideoAd>>();
+  if (!v) v.reset(new RewardBasedVideoAd());
+  return *v;
 }
 
 void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -36,8 +37,7 @@ struct State {
   engine::Ref<engine::GameObject> layer;
 };
 State& st() {
-  static State s;
-  return s;
+  return engine::PerRun<State>();
 }
 
 double Now() {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/image.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
@@ -18,8 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CoreUtilsJava::Share g_lastShare;
-int g_shareCount = 0;
+struct Shares {
+  CoreUtilsJava::Share last;
+  int count = 0;
+};
+Shares& shares() {
+  return engine::PerRun<Shares>();
+}
 
 const std::string& Text(const JArgs& args, std::size_t i) {
   if (i >= args.size())
@@ -211,15 +217,15 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   body->alignment = engine::TextAnchor::UpperLeft;
   body->gameObject()->rect.Place({0, 1}, {244, -104}, {360, 300});
   AddButton(sheet, "CancelButton", "Cancel", root)->rect.Place({1, 0}, {-36, 30}, {200, 64});
-  g_lastShare = Share{text, imagePath};
-  ++g_shareCount;
+  shares().last = Share{text, imagePath};
+  ++shares().count;
 }
 
 const CoreUtilsJava::Share& CoreUtilsJava::lastShare() {
-  return g_lastShare;
+  return shares().last;
 }
 int CoreUtilsJava::shareCount() {
-  return g_shareCount;
+  return shares().count;
 }
 
 JavaClassDef CoreUtilsJava::ClassDef() {

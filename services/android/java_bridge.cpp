@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "services/android/android_runtime.h"
@@ -40,8 +41,7 @@ struct Table {
 };
 
 Table& table() {
-  static Table t;
-  return t;
+  return engine::PerRun<Table>();
 }
 
 void EnsureBuiltins() {

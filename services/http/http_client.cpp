@@ -9,6 +9,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace services::http {
@@ -285,9 +286,9 @@ std::size_t Client::Pending() const {
   return impl_->transfers.size();
 }
 
+// Per run: its transfers and their callbacks belong to the run that started them.
 Client& DefaultClient() {
-  static Client client;
-  return client;
+  return engine::PerRun<Client>();
 }
 
 }  // namespace services::http
