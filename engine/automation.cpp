@@ -1,10 +1,13 @@
 // automation.cpp: scripted play through the normal input route, and the JSON state dump.
 #include "engine/automation.h"
 
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/audio.h"
 #include "engine/backend.h"
@@ -22,6 +25,23 @@ std::vector<std::string> Split(const std::string& line) {
   while (in >> w) out.push_back(w);
   return out;
 }
+
+// The whole word as a number within [lo, hi]: "5abc", "nan", "1e308" and "-1" for a count fail.
+template <class T>
+bool ParseWhole(const std::string& word, T lo, T hi, T* out) {
+  T v{};
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (ec != std::errc() || end != word.data() + word.size()) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(v)) return false;
+  if (v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+constexpr double kMaxWaitSeconds = 86400;
+constexpr long long kMaxFrames = 10'000'000;
+constexpr int kMaxTouches = 10;
 
 // The rest of the line after n words (arguments that may hold spaces).
 std::string Rest(const std::string& line, int n) {
@@ -75,6 +95,37 @@ Vector2 CenterOnScreen(World& w, GameObject* o) {
 
 }  // namespace
 
+const std::vector<ScriptCommand>& ScriptCommands() {
+  static const std::vector<ScriptCommand> table = {
+      {"wait", "S", 1},       {"frames", "N", 1},        {"tap", "PATH", 1},
+      {"tap-odd", "PATH", 1}, {"tap-even", "PATH", 1},   {"touches", "N", 1},
+      {"pause", "on|off", 1}, {"focus", "on|off", 1},    {"send", "OBJECT METHOD [ARG]", 2},
+      {"scene", "NAME", 1},   {"screenshot", "FILE", 1}, {"dump", "FILE", 1},
+      {"quit", "", 0},
+  };
+  return table;
+}
+
+std::string ScriptCommandHelp(std::size_t width) {
+  std::string out, line;
+  for (const auto& c : ScriptCommands()) {
+    std::string item = std::string(c.name) + (*c.args ? " " : "") + c.args;
+    if (!line.empty() && line.size() + 3 + item.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += line.empty() ? "  " + item : " | " + item;
+  }
+  return out + line + "\n";
+}
+
+std::string StripScriptComment(const std::string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+      return line.substr(0, i);
+  return line;
+}
+
 Json DumpState(World& w) {
   Json j = Json::object();
   j["scene"] = w.activeScene() ? w.activeScene()->name() : "";
@@ -111,12 +162,21 @@ bool WriteScreenshot(Backend& b, const std::string& path, std::string* error) {
 ScriptRunner::ScriptRunner(World& w, Backend& b, std::function<double()> runFrame)
     : w_(w), b_(b), runFrame_(std::move(runFrame)) {}
 
+bool ScriptRunner::stopped() const {
+  return stop_ && stop_();
+}
+
 int ScriptRunner::Fail(int line, const std::string& origin, const std::string& msg) {
   error_ = origin + ":" + std::to_string(line) + ": " + msg;
   return 2;
 }
 
 int ScriptRunner::Run(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error_ = "script " + path + " is not a regular file";
+    return 2;
+  }
   std::ifstream in(path);
   if (!in) {
     error_ = "cannot open script " + path;
@@ -132,95 +192,105 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
   int n = 0;
   for (const std::string& raw : lines) {
     ++n;
-    std::string line = raw.substr(0, raw.find('#'));
+    if (stopped()) return 0;
+    std::string line = StripScriptComment(raw);
     auto words = Split(line);
     if (words.empty()) continue;
     const std::string& cmd = words[0];
-    auto need = [&](std::size_t k) { return words.size() >= k + 1; };
-    try {
-      if (cmd == "wait" && need(1)) {
-        double s = std::stod(words[1]);
-        if (s < 0) return Fail(n, origin, "wait needs a non-negative number of seconds");
-        double start = w_.unscaledTime;
-        // In the background no frame runs: the wait passes there, as it would on a phone.
-        while (w_.unscaledTime - start + 1e-9 < s && !quit_ && !w_.inBackground()) runFrame_();
-      } else if (cmd == "frames" && need(1)) {
-        long k = std::stol(words[1]);
-        if (k < 0) return Fail(n, origin, "frames needs a non-negative count");
-        for (long i = 0; i < k; ++i) runFrame_();
-      } else if ((cmd == "tap" || cmd == "tap-odd" || cmd == "tap-even") && need(1)) {
-        std::string path = Rest(line, 1);
-        GameObject* o = w_.FindByPath(path);
-        if (!o) return Fail(n, origin, "no active object at path '" + path + "'");
-        if (cmd != "tap") {
-          std::vector<GameObject*> kids;
-          for (auto& c : o->children())
-            if (c->activeInHierarchy()) kids.push_back(c.get());
-          auto spriteOf = [](GameObject* g) {
-            auto* img = g->GetComponent<Image>();
-            return img ? SpriteName(img->sprite) : std::string();
-          };
-          std::map<std::string, int> counts;
-          for (auto* k : kids) counts[spriteOf(k)]++;
-          GameObject* odd = nullptr;
-          GameObject* even = nullptr;
-          if (kids.size() >= 3 && counts.size() == 2) {
-            for (auto* k : kids) {
-              if (counts[spriteOf(k)] == 1 && !odd)
-                odd = k;
-              else if (!even)
-                even = k;
-            }
-            if (odd && counts[spriteOf(odd)] != 1) odd = nullptr;
+    const ScriptCommand* known = nullptr;
+    for (const auto& c : ScriptCommands())
+      if (cmd == c.name) known = &c;
+    if (!known || words.size() < std::size_t(known->minArgs) + 1)
+      return Fail(n, origin, "unknown or incomplete command '" + line + "'");
+    if (cmd == "wait") {
+      double s = 0;
+      if (!ParseWhole(words[1], 0.0, kMaxWaitSeconds, &s))
+        return Fail(n, origin,
+                    "wait needs seconds from 0 to " + std::to_string(int(kMaxWaitSeconds)) +
+                        ", not '" + words[1] + "'");
+      double start = w_.unscaledTime;
+      // In the background no frame runs: the wait passes there, as it would on a phone.
+      while (w_.unscaledTime - start + 1e-9 < s && !quit_ && !w_.inBackground() && !stopped())
+        runFrame_();
+    } else if (cmd == "frames") {
+      long long k = 0;
+      if (!ParseWhole(words[1], 0LL, kMaxFrames, &k))
+        return Fail(n, origin,
+                    "frames needs a whole count from 0 to " + std::to_string(kMaxFrames) +
+                        ", not '" + words[1] + "'");
+      for (long long i = 0; i < k && !stopped(); ++i) runFrame_();
+    } else if (cmd == "tap" || cmd == "tap-odd" || cmd == "tap-even") {
+      std::string path = Rest(line, 1);
+      GameObject* o = w_.FindByPath(path);
+      if (!o) return Fail(n, origin, "no active object at path '" + path + "'");
+      if (cmd != "tap") {
+        std::vector<GameObject*> kids;
+        for (auto& c : o->children())
+          if (c->activeInHierarchy()) kids.push_back(c.get());
+        auto spriteOf = [](GameObject* g) {
+          auto* img = g->GetComponent<Image>();
+          return img ? SpriteName(img->sprite) : std::string();
+        };
+        std::map<std::string, int> counts;
+        for (auto* k : kids) counts[spriteOf(k)]++;
+        GameObject* odd = nullptr;
+        GameObject* even = nullptr;
+        if (kids.size() >= 3 && counts.size() == 2) {
+          for (auto* k : kids) {
+            if (counts[spriteOf(k)] == 1 && !odd)
+              odd = k;
+            else if (!even)
+              even = k;
           }
-          if (!odd) return Fail(n, origin, "no single odd child under '" + path + "'");
-          o = cmd == "tap-odd" ? odd : even;
+          if (odd && counts[spriteOf(odd)] != 1) odd = nullptr;
         }
-        Vector2 p = CenterOnScreen(w_, o);
-        w_.pendingInput().push_back({InputEvent::Type::PointerDown, p.x, p.y});
-        w_.pendingInput().push_back({InputEvent::Type::PointerUp, p.x, p.y});
-        runFrame_();
-      } else if (cmd == "touches" && need(1)) {
-        w_.InjectTouches(std::stoi(words[1]));
-        runFrame_();
-      } else if ((cmd == "pause" || cmd == "focus") && need(1) &&
-                 (words[1] == "on" || words[1] == "off")) {
-        bool on = words[1] == "on";
-        if (cmd == "pause") {
-          // Through the platform's route, so that the app goes to the background as a
-          // played window does.
-          w_.pendingInput().push_back({InputEvent::Type::Pause, 0, 0, 0, on});
-          runFrame_();
-        } else {
-          w_.NotifyFocus(on);
-        }
-      } else if (cmd == "send" && need(2)) {
-        GameObject* o = w_.FindByName(words[1]);
-        if (!o) return Fail(n, origin, "no active object named '" + words[1] + "'");
-        std::string arg = Rest(line, 3);
-        if (!o->SendMessage(words[2], arg))
-          return Fail(n, origin, "'" + words[1] + "' has no method '" + words[2] + "'");
-      } else if (cmd == "scene" && need(1)) {
-        if (!w_.HasScene(words[1])) return Fail(n, origin, "unknown scene '" + words[1] + "'");
-        w_.LoadScene(words[1]);
-      } else if (cmd == "screenshot" && need(1)) {
-        if (w_.frameCount == 0) runFrame_();
-        std::string err;
-        if (!WriteScreenshot(b_, Rest(line, 1), &err)) return Fail(n, origin, err);
-      } else if (cmd == "dump" && need(1)) {
-        std::ofstream out(Rest(line, 1));
-        if (!out) return Fail(n, origin, "cannot write " + Rest(line, 1));
-        out << DumpState(w_).dump(1) << "\n";
-      } else if (cmd == "quit") {
-        quit_ = true;
-        return 0;
-      } else {
-        return Fail(n, origin, "unknown or incomplete command '" + line + "'");
+        if (!odd) return Fail(n, origin, "no single odd child under '" + path + "'");
+        o = cmd == "tap-odd" ? odd : even;
       }
-    } catch (const std::invalid_argument&) {
-      return Fail(n, origin, "bad number in '" + line + "'");
-    } catch (const std::out_of_range&) {
-      return Fail(n, origin, "number out of range in '" + line + "'");
+      Vector2 p = CenterOnScreen(w_, o);
+      w_.pendingInput().push_back({InputEvent::Type::PointerDown, p.x, p.y});
+      w_.pendingInput().push_back({InputEvent::Type::PointerUp, p.x, p.y});
+      runFrame_();
+    } else if (cmd == "touches") {
+      int k = 0;
+      if (!ParseWhole(words[1], 0, kMaxTouches, &k))
+        return Fail(n, origin,
+                    "touches needs a whole count from 0 to " + std::to_string(kMaxTouches) +
+                        ", not '" + words[1] + "'");
+      w_.InjectTouches(k);
+      runFrame_();
+    } else if (cmd == "pause" || cmd == "focus") {
+      if (words[1] != "on" && words[1] != "off")
+        return Fail(n, origin, cmd + " needs on or off, not '" + words[1] + "'");
+      bool on = words[1] == "on";
+      if (cmd == "pause") {
+        // Through the platform's route, so that the app goes to the background as a
+        // played window does.
+        w_.pendingInput().push_back({InputEvent::Type::Pause, 0, 0, 0, on});
+        runFrame_();
+      } else {
+        w_.NotifyFocus(on);
+      }
+    } else if (cmd == "send") {
+      GameObject* o = w_.FindByName(words[1]);
+      if (!o) return Fail(n, origin, "no active object named '" + words[1] + "'");
+      std::string arg = Rest(line, 3);
+      if (!o->SendMessage(words[2], arg))
+        return Fail(n, origin, "'" + words[1] + "' has no method '" + words[2] + "'");
+    } else if (cmd == "scene") {
+      if (!w_.HasScene(words[1])) return Fail(n, origin, "unknown scene '" + words[1] + "'");
+      w_.LoadScene(words[1]);
+    } else if (cmd == "screenshot") {
+      if (w_.frameCount == 0) runFrame_();
+      std::string err;
+      if (!WriteScreenshot(b_, Rest(line, 1), &err)) return Fail(n, origin, err);
+    } else if (cmd == "dump") {
+      std::ofstream out(Rest(line, 1));
+      if (out) out << DumpState(w_).dump(1) << "\n" << std::flush;
+      if (!out) return Fail(n, origin, "cannot write " + Rest(line, 1));
+    } else if (cmd == "quit") {
+      quit_ = true;
+      return 0;
     }
     if (quit_) return 0;
   }

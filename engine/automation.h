@@ -15,6 +15,18 @@ class World;
 class Backend;
 
 Json DumpState(World& w);
+
+// The script commands and their arguments, as the help text lists them.
+struct ScriptCommand {
+  const char* name;
+  const char* args;  // as shown in the help text
+  int minArgs;       // words after the name
+};
+const std::vector<ScriptCommand>& ScriptCommands();
+// "wait S | frames N | ..." wrapped to lines of at most `width` characters, each indented.
+std::string ScriptCommandHelp(std::size_t width = 78);
+// The words of a script line, with a comment ('#' at the start or after white space) removed.
+std::string StripScriptComment(const std::string& line);
 bool WriteScreenshot(Backend& b, const std::string& path, std::string* error);
 
 class ScriptRunner {
@@ -26,13 +38,18 @@ class ScriptRunner {
   int Run(const std::string& path);
   int RunLines(const std::vector<std::string>& lines, const std::string& origin);
   const std::string& error() const { return error_; }
+  // Checked after every frame and line; true ends the run early with status 0, like a
+  // signal ends an interactive one.
+  void SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
   bool quitRequested() const { return quit_; }
 
  private:
   int Fail(int line, const std::string& origin, const std::string& msg);
+  bool stopped() const;
   World& w_;
   Backend& b_;
   std::function<double()> runFrame_;
+  std::function<bool()> stop_;
   std::string error_;
   bool quit_ = false;
 };

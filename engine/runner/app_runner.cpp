@@ -148,8 +148,15 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
     *status = 2;
     return nullptr;
   }
-  if (!opt.script.empty() && access(opt.script.c_str(), R_OK) != 0) {
-    std::cerr << "deskpick: cannot read script " << opt.script << "\n";
+  std::error_code ec;
+  if (!opt.script.empty() &&
+      (!fs::is_regular_file(opt.script, ec) || access(opt.script.c_str(), R_OK) != 0)) {
+    std::cerr << "deskpick: cannot read script " << opt.script << " (not a readable file)\n";
+    *status = 2;
+    return nullptr;
+  }
+  if (!opt.record.empty() && !impl->recorder.Open(opt.record)) {
+    std::cerr << "deskpick: cannot write recording " << opt.record << "\n";
     *status = 2;
     return nullptr;
   }
@@ -203,9 +210,6 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
              ", data " + opt.dataDir);
 
-  if (!opt.record.empty() && !impl->recorder.Open(opt.record))
-    Debug::LogError("cannot write recording " + opt.record);
-
   if (def.setup) def.setup(opt);
   world->LoadScene(def.firstScene);
   impl->last = backend->Now();
@@ -234,6 +238,8 @@ int AppRunScript(AppSession& s) {
       std::this_thread::sleep_for(std::chrono::duration<double>(idle));
     return dt;
   });
+  // SIGINT and SIGTERM end a script like they end play: through AppQuit's final save.
+  runner.SetStopCheck([] { return g_stop != 0; });
   int status = runner.Run(impl.opt.script);
   if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
   return status;

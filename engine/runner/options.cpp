@@ -1,16 +1,28 @@
 // options.cpp: parsing and help text of deskpick's command line.
 #include "engine/runner/options.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "engine/automation.h"
 
 namespace engine {
 namespace {
 
+// All of [p, end) as one number; from_chars takes no sign '+', spaces or hex prefix.
+template <class T>
+bool Whole(const char* p, const char* end, T* out) {
+  auto [stop, ec] = std::from_chars(p, end, *out);
+  return ec == std::errc() && stop == end && p != end;
+}
+
 bool ParseSize(const std::string& s, int* w, int* h) {
+  auto x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
   int a = 0, b = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+  if (!Whole(s.data(), s.data() + x, &a) || !Whole(s.data() + x + 1, s.data() + s.size(), &b))
     return false;
   if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
   *w = a;
@@ -22,16 +34,21 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 
 bool ParseSafeArea(const std::string& s, Rect* r) {
   float v[4];
-  char extra = 0;
-  if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4)
-    return false;
+  const char* p = s.data();
+  const char* end = s.data() + s.size();
+  for (int i = 0; i < 4; ++i) {
+    const char* stop = i < 3 ? std::find(p, end, ',') : end;
+    if (stop == end && i < 3) return false;
+    if (!Whole(p, stop, &v[i]) || !std::isfinite(v[i])) return false;
+    p = stop + 1;
+  }
   if (v[2] <= 0 || v[3] <= 0) return false;
   *r = {v[0], v[1], v[2], v[3]};
   return true;
 }
 
 std::string Usage() {
-  return R"(usage: deskpick [options]
+  return std::string(R"(usage: deskpick [options]
 A portrait puzzle game: find the one applicant who differs from the rest.
 
   --headless            no window and no sound device; fixed time step
@@ -51,20 +68,18 @@ A portrait puzzle game: find the one applicant who differs from the rest.
   --debug-overlay       show log lines on screen
   --help                this text
 
-Script commands, one a line ('#' starts a comment):
-  wait S | frames N | tap PATH | tap-odd PATH | tap-even PATH | touches N
-  pause on|off | focus on|off | send OBJECT METHOD [ARG] | scene NAME
-  screenshot FILE | dump FILE | quit
-A bad command or a path that matches no active object stops the run with status 2.
-)";
+Script commands, one a line ('#' at the start or after a space starts a comment):
+)") + ScriptCommandHelp() +
+         "A bad command or a path that matches no active object stops the run with status 2.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    // The next word, unless it is missing or is itself an option (`--data-dir --offline`).
     auto value = [&](std::string* out) {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
         *error = "option " + a + " needs a value";
         return false;
       }
@@ -117,24 +132,32 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       o.safeArea = v;
     } else if (a == "--seed") {
       if (!value(&v)) return std::nullopt;
-      char* end = nullptr;
-      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end) {
-        *error = "bad --seed '" + v + "'";
+      unsigned long long s = 0;
+      if (!Whole(v.data(), v.data() + v.size(), &s)) {
+        *error = "bad --seed '" + v + "' (want a whole number from 0 to 18446744073709551615)";
         return std::nullopt;
       }
       o.seed = s;
     } else if (a == "--fixed-dt") {
       if (!value(&v)) return std::nullopt;
-      char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end || !(d > 0 && d <= 1)) {
-        *error = "bad --fixed-dt '" + v + "' (want seconds in (0, 1])";
+      double d = 0;
+      // Above a third of a second a step skips whole animations and timeouts.
+      if (!Whole(v.data(), v.data() + v.size(), &d) || !(d > 0 && d <= 1.0 / 3)) {
+        *error = "bad --fixed-dt '" + v + "' (want seconds in (0, 1/3])";
         return std::nullopt;
       }
       o.fixedDt = d;
     } else {
       *error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.safeArea) {
+    Rect r;
+    ParseSafeArea(*o.safeArea, &r);
+    if (r.x < 0 || r.y < 0 || r.x + r.width > float(o.width) || r.y + r.height > float(o.height)) {
+      *error = "--safe-area '" + *o.safeArea + "' is not inside the " + std::to_string(o.width) +
+               "x" + std::to_string(o.height) + " screen";
       return std::nullopt;
     }
   }
