@@ -19,3 +19,4 @@ corvane_dependency(CURL)                     # libcurl4-openssl-dev: the HTTP cl
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: image decoding
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)     # libpcre2-dev: promotion parser
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)     # libxxhash-dev: collection hashes
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)   # libdeflate-dev: save file CRC-32

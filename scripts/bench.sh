@@ -17,4 +17,6 @@ for b in build/bench/bench/bench_*; do
     --benchmark_out_format=json --benchmark_min_time=0.2 >"$name.txt" 2>&1) ||
     echo "$name failed (see $out/$name.txt)" >&2
 done
-python3 tools/bench_table.py "$out"/bench_*.json
+# Whole-program figures (memory, CPU, first frame, frame times), headless and under Xvfb.
+python3 tools/session_bench.py build/bench "$out/session.json" || echo "session bench failed" >&2
+python3 tools/bench_table.py "$out"/bench_*.json "$out/session.json"

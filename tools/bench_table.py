@@ -20,6 +20,8 @@ PAIRS = [
     (r"^BM_GameEventMgrSend/(\d+)$", r"BM_PlainFunctionLoop/\1",
      r"event bus send, \1 handlers vs plain loop", "<= 1.3x", 1.3),
     (r"^BM_Crc32/(\d+)$", r"BM_Crc32Zlib/\1", r"CRC-32 \1 B vs zlib crc32", "<= 1.0x", 1.0),
+    (r"^BM_Crc32/(\d+)$", r"BM_Crc32Libdeflate/\1", r"CRC-32 \1 B vs libdeflate (strongest peer)",
+     "<= 1.05x", 1.05),
     (r"^BM_(Insert|Find)<Ours, (int|Str)(, true)?>/(\d+)$", r"BM_\1<Std, \2\3>/\4",
      r"\1\3 \2 \4 vs std::unordered_map", "<= 0.67x", 0.67),
     (r"^BM_(Find)<Ours, (int|Str), true>/(\d+)$", r"BM_\1<Absl, \2, true>/\3",
@@ -87,7 +89,12 @@ def main(paths):
                 f"{k}={b[k]:.3f}" for k in sorted(b) if k.endswith("_ms") or k.endswith("_ns") or k.endswith("_us")
             )
             ok = "" if goal is None else ("ok" if b["ratio"] <= goal else "MISS")
-            rows.append((figure, f"{b['ratio']:.2f}x", goal_text, ok, extra))
+            unit = b.get("unit", "x")
+            value = f"{b['ratio']:.2f}x" if unit == "x" else f"{b['ratio']:.1f} {unit}"
+            extra = ", ".join(filter(None, [extra] + [
+                f"{k}={b[k]:.1f}" for k in sorted(b) if k.endswith("_MiB") or k == "fps"
+                or k == "frames"]))
+            rows.append((figure, value, goal_text, ok, extra))
     widths = [max(len(r[i]) for r in rows + [("figure", "ratio", "goal", "", "")]) for i in range(4)]
     head = ("figure", "ratio", "goal", "")
     print("  ".join(h.ljust(w) for h, w in zip(head, widths)) + "  detail")

@@ -2,6 +2,7 @@
 // against zlib.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,12 +218,12 @@ void BM_Crc32Zlib(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20);
 
-void BM_Crc32TablePerByte(benchmark::State& state) {
+// The strongest peer, called directly: ours must cost nothing on top of it.
+void BM_Crc32Libdeflate(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(~corvane::crc32_detail::UpdateBytewise(~0u, buf.data(), buf.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_crc32(0, buf.data(), buf.size()));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32TablePerByte)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20);
 
 }  // namespace

@@ -3,11 +3,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -70,10 +74,45 @@ std::string SystemLanguage() {
 
 }  // namespace
 
+namespace {
+
+// Per-frame work times for the benchmarks, written at quit when DESKPICK_FRAME_STATS names a
+// file: the loop's own figures, without a profiler in the way.
+struct FrameStats {
+  std::string path;
+  std::vector<float> ms;
+  double firstFrameAt = -1;  // CLOCK_MONOTONIC seconds when the first frame was shown
+  double lastFrameAt = -1;
+
+  void Write() const {
+    if (path.empty()) return;
+    std::vector<float> s = ms;
+    std::sort(s.begin(), s.end());
+    auto at = [&](double q) {
+      return s.empty() ? 0.0 : double(s[std::size_t(q * (s.size() - 1))]);
+    };
+    std::ofstream out(path);
+    out << "{\"frames\": " << s.size() << ", \"p50_ms\": " << at(0.5)
+        << ", \"p99_ms\": " << at(0.99) << ", \"worst_ms\": " << (s.empty() ? 0.0 : s.back())
+        << ", \"fps\": "
+        << (s.size() > 1 ? double(s.size() - 1) / (lastFrameAt - firstFrameAt) : 0.0)
+        << ", \"first_frame_at\": " << std::setprecision(17) << firstFrameAt << "}\n";
+  }
+};
+
+double Monotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 // Members go in reverse order: the world, then the backend (closing the audio device), and
 // the context (with the mixer and every store) last.
 struct AppSession::Impl {
   std::unique_ptr<Context> context = std::make_unique<Context>();
+  FrameStats stats;
   Options opt;
   AppDefinition def;
   std::unique_ptr<Backend> backend;
@@ -85,6 +124,17 @@ struct AppSession::Impl {
 
   // One frame; returns the unscaled step it took (0 in the background).
   double Frame(double* idle) {
+    if (stats.path.empty()) return FrameWork(idle);
+    const double t0 = Monotonic();
+    const double dt = FrameWork(idle);
+    const double t1 = Monotonic();
+    if (stats.firstFrameAt < 0) stats.firstFrameAt = t1;
+    stats.lastFrameAt = t1;
+    stats.ms.push_back(float((t1 - t0) * 1e3));
+    return dt;
+  }
+
+  double FrameWork(double* idle) {
     events.clear();
     backend->PollEvents(events);
     double now = backend->Now();
@@ -212,6 +262,7 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
 
   if (def.setup) def.setup(opt);
   world->LoadScene(def.firstScene);
+  if (const char* p = std::getenv("DESKPICK_FRAME_STATS"); p && *p) impl->stats.path = p;
   impl->last = backend->Now();
   return std::make_unique<AppSession>(std::move(impl));
 }
@@ -248,6 +299,7 @@ int AppRunScript(AppSession& s) {
 int AppQuit(std::unique_ptr<AppSession> s, int status) {
   if (!s) return status;
   auto& impl = s->impl();
+  impl.stats.Write();
   if (impl.def.teardown) impl.def.teardown();
   impl.recorder.Close();
   PlayerPrefs::Close();

@@ -23,14 +23,4 @@ class CRC32 {
   static std::uint32_t Update(std::uint32_t crc, const void* data, std::size_t n);
 };
 
-// The individual engines, exposed so that tests can hold them to the one-lookup-per-byte form.
-// Each maps a raw register (already preset, not yet complemented) to the next.
-namespace crc32_detail {
-std::uint32_t UpdateBytewise(std::uint32_t reg, const std::uint8_t* p, std::size_t n);
-std::uint32_t UpdateSliced(std::uint32_t reg, const std::uint8_t* p, std::size_t n);
-// Carry-less multiply folding; only valid when HasClmul(). Handles any n.
-std::uint32_t UpdateClmul(std::uint32_t reg, const std::uint8_t* p, std::size_t n);
-bool HasClmul();
-}  // namespace crc32_detail
-
 }  // namespace corvane

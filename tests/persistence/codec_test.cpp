@@ -1,4 +1,4 @@
-// codec_test.cpp: CRC-32 engines against the table form and zlib; Base64 vectors and rejects.
+// codec_test.cpp: CRC-32 against zlib at every length and alignment; Base64 vectors and rejects.
 #include <gtest/gtest.h>
 #include "zlib_reference.h"
 
@@ -11,7 +11,6 @@
 namespace {
 
 using corvane::CRC32;
-namespace detail = corvane::crc32_detail;
 
 std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -25,20 +24,14 @@ TEST(Crc32, CheckValueAndEmptyInput) {
   EXPECT_EQ(CRC32::GetCrc32(std::string_view()), 0u);
 }
 
-// Every engine gives the one-lookup-per-byte result (and zlib's) at every length near the
-// block edges of the folding and slicing loops, and at every alignment.
-TEST(Crc32, AllEnginesAgreeWithTableFormAndZlib) {
+// Lengths near the folding loops' block edges, at every alignment.
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
   auto buf = RandomBytes(4096 + 64, 7);
   for (std::size_t off = 0; off < 16; ++off) {
     for (std::size_t n = 0; n < 600; ++n) {
       const std::uint8_t* p = buf.data() + off;
-      std::uint32_t want = ~detail::UpdateBytewise(~0u, p, n);
-      ASSERT_EQ(want, persisttest::ZlibCrc32(p, n)) << "off " << off << " n " << n;
-      ASSERT_EQ(~detail::UpdateSliced(~0u, p, n), want) << "sliced off " << off << " n " << n;
-      if (detail::HasClmul()) {
-        ASSERT_EQ(~detail::UpdateClmul(~0u, p, n), want) << "clmul off " << off << " n " << n;
-      }
-      ASSERT_EQ(CRC32::Update(0, p, n), want);
+      ASSERT_EQ(CRC32::Update(0, p, n), persisttest::ZlibCrc32(p, n))
+          << "off " << off << " n " << n;
     }
   }
   EXPECT_EQ(CRC32::GetCrc32(std::span<const std::uint8_t>(buf)),

@@ -142,7 +142,10 @@ bool SdlWindowBackend::Open(std::string* error) {
   }
   if (!renderer_) return fail("cannot create a renderer");
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // SDL's software renderer reports vsync on a window it was once asked for, but its present
+  // never waits: pace it with the 60 Hz tick.
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           !(info.flags & SDL_RENDERER_SOFTWARE);
   SDL_DisplayMode mode;
   if (vsync_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     interval_ = 1.0 / mode.refresh_rate;

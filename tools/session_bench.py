@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""session_bench.py: whole-program figures of one run, each beside its floor from the same run:
+peak RSS of the full session (headless and in a window) against the bare SDL program, the first
+frame against the bare program's, idle and in-game CPU of a window, and the session's frame
+times. Window figures run under one Xvfb server. Writes Google-Benchmark-shaped JSON that
+bench_table.py reads.
+
+usage: session_bench.py BUILD_DIR OUT.json [--window-part]"""
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SESSION = os.path.join(ROOT, "bench", "session", "full_session.txt")
+PICTURE = os.path.join(ROOT, "assets", "sprites", "bg_title.png")
+RUNS = 5
+
+
+def font_file():
+    """The font the bare program draws its text with: the game's own shipped font when there
+    is one, else the system CJK font the game would fall back to."""
+    shipped = os.path.join(ROOT, "assets", "fonts")
+    if os.path.isdir(shipped):
+        for name in sorted(os.listdir(shipped)):
+            if name.endswith((".otf", ".ttf")):
+                return os.path.join(shipped, name)
+    for p in ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+              "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"):
+        if os.path.exists(p):
+            return p
+    return ""
+
+
+def run(args, env=None, pin=False):
+    """Runs to the end; returns (stdout, peak RSS in MiB)."""
+    if pin:
+        args = ["taskset", "-c", "0"] + args
+    p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         env=env, cwd=tempfile.gettempdir())
+    out = p.stdout.read()
+    _, status, usage = os.wait4(p.pid, 0)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        raise RuntimeError(f"{args[0]} exited with {p.returncode}")
+    return out.decode(), usage.ru_maxrss / 1024.0
+
+
+class Game:
+    def __init__(self, build, headless):
+        self.exe = os.path.join(build, "app", "deskpick")
+        self.bare = os.path.join(build, "bench", "bare_sdl")
+        self.headless = headless
+        self.tmp = tempfile.mkdtemp(prefix="deskpick-session-")
+
+    def args(self, script=None, data="data"):
+        d = os.path.join(self.tmp, data)
+        shutil.rmtree(d, ignore_errors=True)
+        a = [self.exe, "--offline", "--seed", "1", "--data-dir", d]
+        if self.headless:
+            a.append("--headless")
+        if script:
+            a += ["--script", script]
+        return a
+
+    def stats_env(self):
+        env = dict(os.environ)
+        env["DESKPICK_FRAME_STATS"] = os.path.join(self.tmp, "frames.json")
+        return env
+
+    def session(self):
+        env = self.stats_env()
+        _, rss = run(self.args(SESSION), env)
+        return rss, read_stats(env["DESKPICK_FRAME_STATS"])
+
+    def first_frame(self):
+        script = os.path.join(self.tmp, "first.txt")
+        with open(script, "w") as f:
+            f.write("frames 1\nquit\n")
+        ours, bare = [], []
+        mode = "--headless" if self.headless else "--window"
+        for _ in range(RUNS):
+            env = self.stats_env()
+            t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
+            run(self.args(script), env)
+            ours.append(read_stats(env["DESKPICK_FRAME_STATS"])["first_frame_at"] - t0)
+            t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
+            out, _ = run([self.bare, mode, font_file(), PICTURE])
+            bare.append(float(out.split()[0]) - t0)
+        return statistics.median(ours) * 1e3, statistics.median(bare) * 1e3
+
+    def bare_rss(self):
+        mode = "--headless" if self.headless else "--window"
+        _, rss = run([self.bare, mode, font_file(), PICTURE, "2"])
+        return rss
+
+    def cpu(self, script, warmup, seconds):
+        """CPU % of one core (pinned to core 0) over `seconds` after `warmup`, and the frames a
+        second the loop delivered meanwhile."""
+        env = self.stats_env()
+        p = subprocess.Popen(["taskset", "-c", "0"] + self.args(script), env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(warmup)
+        tick = os.sysconf("SC_CLK_TCK")
+
+        def used():
+            with open(f"/proc/{p.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / tick
+
+        c0, t0 = used(), time.monotonic()
+        time.sleep(seconds)
+        c1, t1 = used(), time.monotonic()
+        if script is None:
+            p.terminate()
+        p.wait()
+        return 100.0 * (c1 - c0) / (t1 - t0)
+
+
+def read_stats(path):
+    """The loop's frame figures; empty ones for a binary that does not write them."""
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {"frames": 0, "p50_ms": 0, "p99_ms": 0, "worst_ms": 0, "fps": 0,
+                "first_frame_at": float("nan")}
+
+
+def entry(name, ratio, goal, goal_text, unit="x", **detail):
+    b = {"name": name, "run_type": "iteration", "ratio": ratio, "goal": goal,
+         "goal_text": goal_text, "unit": unit}
+    b.update(detail)
+    return b
+
+
+def headless_part(build):
+    g = Game(build, headless=True)
+    rss, stats = g.session()
+    bare = g.bare_rss()
+    first, bare_first = g.first_frame()
+    return [
+        entry("session peak RSS headless (MiB)", rss, 80, "<= 80 MiB", "MiB", bare_MiB=bare),
+        entry("first frame headless vs bare textured program", first / bare_first, 2.0, "<= 2x",
+              ours_ms=first, floor_ms=bare_first),
+        entry("session frame p50 headless (ms)", stats["p50_ms"], None, "", "ms"),
+        entry("session frame p99 headless (ms)", stats["p99_ms"], None, "", "ms"),
+        entry("session worst frame headless (ms)", stats["worst_ms"], 20, "<= 20 ms", "ms",
+              frames=stats["frames"]),
+    ]
+
+
+def window_part(build):
+    g = Game(build, headless=False)
+    rss, stats = g.session()
+    bare = g.bare_rss()
+    first, bare_first = g.first_frame()
+    idle = g.cpu(None, 3, 10)
+    play_script = os.path.join(g.tmp, "play.txt")
+    with open(play_script, "w") as f:
+        f.write("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\nwait 12\nquit\n")
+    play = g.cpu(play_script, 4.5, 10)
+    pstats = read_stats(os.path.join(g.tmp, "frames.json"))
+    return [
+        entry("session peak RSS window vs bare window + 60 MiB", rss / (bare + 60), 1.0,
+              "<= bare + 60 MiB", ours_MiB=rss, bare_MiB=bare),
+        entry("first frame window vs bare textured program", first / bare_first, 2.0, "<= 2x",
+              ours_ms=first, floor_ms=bare_first),
+        entry("idle title CPU, % of a core (pinned)", idle, 2, "<= 2 %", "%"),
+        entry("in-game CPU, % of a core over 10 s (pinned)", play, 25, "<= 25 %", "%",
+              fps=pstats.get("fps", 0)),
+        entry("session frame p50 window (ms)", stats["p50_ms"], None, "", "ms"),
+        entry("session frame p99 window (ms)", stats["p99_ms"], None, "", "ms"),
+        entry("session worst frame window (ms)", stats["worst_ms"], 20, "<= 20 ms", "ms",
+              frames=stats["frames"]),
+    ]
+
+
+def main(argv):
+    build, out = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    if "--window-part" in argv:
+        rows = window_part(build)
+    else:
+        rows = headless_part(build)
+        part = out + ".window"
+        env = dict(os.environ)
+        env.pop("SDL_VIDEODRIVER", None)
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", sys.executable,
+                            os.path.abspath(__file__), build, part, "--window-part"], env=env)
+        if r.returncode == 0:
+            with open(part) as f:
+                rows += json.load(f)["benchmarks"]
+        else:
+            print("session_bench: the window part failed", file=sys.stderr)
+    with open(out, "w") as f:
+        json.dump({"benchmarks": rows}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
