@@ -22,7 +22,7 @@ using engine::Vector2;
 using P = engine::AnimCurve::Prop;
 namespace c = ui::color;
 
-constexpr int kGridSlots = 36;
+constexpr int kGridSlots = game::PanelController::kGridSlots;
 constexpr int kResultSlots = 200;
 constexpr float kBoardWidth = 620;
 constexpr float kBoardHeight = 800;

@@ -128,6 +128,11 @@ AudioClip Resources::LoadAudioClip(const std::string& name) {
   return c;
 }
 
+bool Resources::HasSprite(const std::string& name) {
+  return st().sprites.count(name) != 0 ||
+         Locate(name, {"sprites", ""}, {".png", ".jpg", ".jpeg"}).has_value();
+}
+
 bool Resources::Exists(const std::string& name) {
   return Locate(name, {"text", "sprites", "sounds", ""},
                 {".csv", ".json", ".txt", ".png", ".jpg", ".wav", ""})

@@ -19,7 +19,8 @@ class Resources {
   static std::optional<std::string> TryLoadText(const std::string& name);  // no log
   static Sprite LoadSprite(const std::string& name);
   static AudioClip LoadAudioClip(const std::string& name);
-  static bool Exists(const std::string& name);  // any kind
+  static bool Exists(const std::string& name);     // any kind
+  static bool HasSprite(const std::string& name);  // no log, nothing decoded
 
   // UI templates: builder functions registered by path, instantiated under a parent.
   using TemplateBuilder = std::function<GameObject*(GameObject* parent)>;

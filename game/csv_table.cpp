@@ -13,8 +13,14 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+bool Blank(std::string_view line) {
+  for (char c : line)
+    if (!IsSpace(c)) return false;
+  return true;
+}
+
 // Calls `row(cells, lineNumber)` for every data line up to the first empty first cell.
-void ForEachDataLine(std::string_view text,
+void ForEachDataLine(std::string_view text, std::string_view tableName,
                      const std::function<void(const std::vector<std::string_view>&, int)>& row) {
   std::size_t pos = text.find('\n');
   if (pos == std::string_view::npos) return;  // only a header
@@ -26,7 +32,23 @@ void ForEachDataLine(std::string_view text,
     std::string_view line =
         text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     auto cells = SplitCells(line);
-    if (cells.front().empty()) return;
+    if (cells.front().empty()) {
+      // Rows after a stray empty line are lost; say so, once, rather than silently.
+      int ignored = 0;
+      for (std::size_t at = end; at != std::string_view::npos;) {
+        std::size_t next = text.find('\n', at + 1);
+        std::string_view rest = text.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        if (!Blank(rest)) ++ignored;
+        at = next;
+      }
+      if (ignored > 0)
+        engine::Debug::LogWarning("[GameManager]table \"" + std::string(tableName) +
+                                  "\" stops at line " + std::to_string(lineNo) +
+                                  " (empty first cell): " + std::to_string(ignored) +
+                                  " more non-empty lines ignored");
+      return;
+    }
     row(cells, lineNo);
     if (end == std::string_view::npos) return;
     pos = end + 1;
@@ -68,9 +90,10 @@ std::optional<std::int32_t> ParseIntCell(std::string_view cell) {
   return v;
 }
 
-std::vector<Q> ParseQuestionTable(std::string_view text, std::string_view tableName) {
+std::vector<Q> ParseQuestionTable(std::string_view text, std::string_view tableName,
+                                  const QuestionRules* rules) {
   std::vector<Q> out;
-  ForEachDataLine(text, [&](const std::vector<std::string_view>& c, int lineNo) {
+  ForEachDataLine(text, tableName, [&](const std::vector<std::string_view>& c, int lineNo) {
     if (c.size() < 7) {
       SkipLine(tableName, lineNo, std::to_string(c.size()) + " cells, 7 needed");
       return;
@@ -87,14 +110,37 @@ std::vector<Q> ParseQuestionTable(std::string_view text, std::string_view tableN
       }
       v[k] = *n;
     }
-    out.push_back(Q{v[0], v[1], v[2], v[3], std::string(c[4]), std::string(c[5]), v[6]});
+    Q q{v[0], v[1], v[2], v[3], std::string(c[4]), std::string(c[5]), v[6]};
+    if (rules) {
+      if (q.num < 2) {
+        SkipLine(tableName, lineNo,
+                 "cell 7 num " + std::to_string(q.num) + " leaves no odd one out (2 or more)");
+        return;
+      }
+      if (q.num > rules->maxNum) {
+        SkipLine(tableName, lineNo,
+                 "cell 7 num " + std::to_string(q.num) + " is more than the grid's " +
+                     std::to_string(rules->maxNum) + " slots");
+        return;
+      }
+      if (rules->spriteExists) {
+        for (auto [k, name] : {std::pair{5, &q.correctImg}, std::pair{6, &q.missImg}}) {
+          if (!rules->spriteExists(*name)) {
+            SkipLine(tableName, lineNo,
+                     "cell " + std::to_string(k) + " '" + *name + "' names no sprite");
+            return;
+          }
+        }
+      }
+    }
+    out.push_back(std::move(q));
   });
   return out;
 }
 
 std::vector<S> ParseCollectionTable(std::string_view text, std::string_view tableName) {
   std::vector<S> out;
-  ForEachDataLine(text, [&](const std::vector<std::string_view>& c, int lineNo) {
+  ForEachDataLine(text, tableName, [&](const std::vector<std::string_view>& c, int lineNo) {
     if (c.size() < 7) {
       SkipLine(tableName, lineNo, std::to_string(c.size()) + " cells, 7 needed");
       return;

@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/csv_table.h"
+#include "game/panel_controller.h"
 #include "game/persistent.h"
 
 namespace game {
@@ -79,11 +80,21 @@ void GameManager::Reset() {
 }
 
 void GameManager::parseQ(const std::string& text) {
-  saveData.qList = ParseQuestionTable(text, kQuestionTable);
+  // A row the game screen cannot show would end a run with no right answer to tap.
+  QuestionRules rules;
+  rules.maxNum = PanelController::kGridSlots;
+  rules.spriteExists = [](const std::string& name) { return engine::Resources::HasSprite(name); };
+  saveData.qList = ParseQuestionTable(text, kQuestionTable, &rules);
+  if (saveData.qList.empty())
+    engine::Debug::LogWarning(std::string("[GameManager]table \"") + kQuestionTable +
+                              "\" has no rows");
 }
 
 void GameManager::parseS(const std::string& text) {
   saveData.sList = ParseCollectionTable(text, kCollectionTable);
+  if (saveData.sList.empty())
+    engine::Debug::LogWarning(std::string("[GameManager]table \"") + kCollectionTable +
+                              "\" has no rows; the hired list stays empty");
 }
 
 namespace {

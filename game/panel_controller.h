@@ -15,6 +15,8 @@ class PanelController : public engine::Component {
   ENGINE_COMPONENT(PanelController)
  public:
   static constexpr float TIME_MAX = 10;
+  // Portrait slots of the game screen's grid; the question table is checked against it.
+  static constexpr int kGridSlots = 36;
   static constexpr engine::Vector2 kBaseCellSize{220, 350};
   static int gameCount;  // runs started since the last "cm_result"; lives as long as the app
 

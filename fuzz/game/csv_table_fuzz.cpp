@@ -57,14 +57,24 @@ std::optional<std::int32_t> RefInt(std::string_view s) {
   return std::int32_t(v);
 }
 
-// Rows as the rules read them, and the line numbers (1-based) that must be skipped.
+// Rows as the rules read them, the line numbers (1-based) that must be skipped, and how many
+// non-blank lines the stop at an empty first cell leaves unread.
 template <class Row, class Make>
-std::vector<Row> RefTable(std::string_view text, Make make, std::vector<int>& skipped) {
+std::vector<Row> RefTable(std::string_view text, Make make, std::vector<int>& skipped,
+                          int& ignored) {
   std::vector<Row> rows;
+  ignored = 0;
   const auto lines = Split(text, '\n');
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto cells = Split(lines[i], ',');
-    if (cells[0].empty()) break;
+    if (cells[0].empty()) {
+      for (std::size_t j = i + 1; j < lines.size(); ++j) {
+        bool blank = true;
+        for (char ch : lines[j]) blank = blank && Space(ch);
+        ignored += !blank;
+      }
+      break;
+    }
     std::optional<Row> r;
     if (cells.size() >= 7) r = make(cells);
     if (r) {
@@ -88,13 +98,17 @@ std::optional<game::S> MakeS(const std::vector<std::string_view>& c) {
                  std::string(c[4]), std::string(c[5]), std::string(c[6])};
 }
 
-// Each skipped line gave one warning naming the table and that line, in order.
-void CheckWarnings(std::string_view table, const std::vector<int>& skipped) {
-  Check(g_warnings.size() == skipped.size());
+// Each skipped line gave one warning naming the table and that line, in order; then one for
+// the lines left unread, naming their count.
+void CheckWarnings(std::string_view table, const std::vector<int>& skipped, int ignored) {
+  Check(g_warnings.size() == skipped.size() + (ignored > 0));
   for (std::size_t i = 0; i < skipped.size(); ++i) {
     const std::string want = "\"" + std::string(table) + "\" line " + std::to_string(skipped[i]);
     Check(g_warnings[i].find(want + " ") != std::string::npos);
   }
+  if (ignored > 0)
+    Check(g_warnings.back().find(": " + std::to_string(ignored) + " more non-empty lines") !=
+          std::string::npos);
   g_warnings.clear();
 }
 
@@ -123,12 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= 64) Check(game::ParseIntCell(text) == RefInt(text));
 
   std::vector<int> skippedQ, skippedS;
+  int ignoredQ = 0, ignoredS = 0;
   const auto q = game::ParseQuestionTable(text, kQTable);
-  Check(q == RefTable<game::Q>(text, MakeQ, skippedQ));
-  CheckWarnings(kQTable, skippedQ);
+  Check(q == RefTable<game::Q>(text, MakeQ, skippedQ, ignoredQ));
+  CheckWarnings(kQTable, skippedQ, ignoredQ);
   const auto s = game::ParseCollectionTable(text, kSTable);
-  Check(s == RefTable<game::S>(text, MakeS, skippedS));
-  CheckWarnings(kSTable, skippedS);
+  Check(s == RefTable<game::S>(text, MakeS, skippedS, ignoredS));
+  CheckWarnings(kSTable, skippedS, ignoredS);
 
   // A final line feed changes nothing.
   if (text.empty() || text.back() != '\n') {

@@ -76,6 +76,54 @@ TEST(QuestionTable, BadLinesAreSkippedWithTheTableAndLineNumber) {
   EXPECT_EQ(log.Count("\"问題\" line 5", engine::LogType::Warning), 1);
 }
 
+// Rows the game screen could not show never reach the deck; each names its line and cell.
+TEST(QuestionTable, RowsTheGridCannotShowAreSkippedWithTheirCell) {
+  gametest::LogCapture log;
+  game::QuestionRules rules;
+  rules.maxNum = 36;
+  rules.spriteExists = [](const std::string& n) { return n == "a" || n == "b"; };
+  auto rows = ParseQuestionTable(std::string(kHeader) +
+                                     "1,1,1,1,a,b,2\n"   // line 2: smallest playable
+                                     "2,1,1,1,a,b,1\n"   // line 3: no odd one out
+                                     "3,1,1,1,a,b,0\n"   // line 4
+                                     "4,1,1,1,a,b,37\n"  // line 5: more than the slots
+                                     "5,1,1,1,x,b,4\n"   // line 6: no such correctImg
+                                     "6,1,1,1,a,y,4\n"   // line 7: no such missImg
+                                     "7,1,1,1,a,b,36\n",
+                                 "问題", &rules);
+  std::vector<int> ids;
+  for (const auto& q : rows) ids.push_back(q.id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 7}));
+  for (const char* want : {"\"问題\" line 3 skipped: cell 7", "\"问題\" line 4 skipped: cell 7",
+                           "\"问題\" line 5 skipped: cell 7", "\"问題\" line 6 skipped: cell 5 'x'",
+                           "\"问題\" line 7 skipped: cell 6 'y'"})
+    EXPECT_EQ(log.Count(want, engine::LogType::Warning), 1) << want;
+  EXPECT_EQ(log.Count("skipped", engine::LogType::Warning), 5);
+}
+
+TEST(QuestionTable, AStopWithRowsAfterItWarnsOnceWithTheCount) {
+  struct Case {
+    const char* name;
+    std::string tail;  // after line 2, a good row
+    int warnings;
+  } cases[] = {
+      {"two rows after an empty line", "\n2,1,1,1,a,b,4\n\n3,1,1,1,a,b,4\n", 1},
+      {"only blank lines after", "\n\r\n  \n", 0},
+      {"the end of the text", "", 0},
+  };
+  for (const Case& c : cases) {
+    gametest::LogCapture log;
+    auto rows = ParseQuestionTable(std::string(kHeader) + "1,1,1,1,a,b,4\n" + c.tail, "Q");
+    EXPECT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(log.Count("ignored", engine::LogType::Warning), c.warnings) << c.name;
+  }
+  gametest::LogCapture log;
+  ParseCollectionTable("h\nNo.1,a,b,c,d,e,f\n,\nNo.2,a,b,c,d,e,f\nNo.3,a,b,c,d,e,f", "S");
+  EXPECT_EQ(log.Count("\"S\" stops at line 3 (empty first cell): 2 more non-empty lines ignored",
+                      engine::LogType::Warning),
+            1);
+}
+
 TEST(CollectionTable, TextCellsKeepEverythingIncludingACarriageReturn) {
   auto rows = ParseCollectionTable(
       "id,image_a,name_a,info_a,image_b,name_b,info_b\r\n"

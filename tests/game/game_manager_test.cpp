@@ -136,6 +136,23 @@ TEST_F(GameManagerTest, AMissingTableLogsAnErrorAndStaysEmpty) {
   EXPECT_EQ(log.Count("Quilla_図鑑\" not found", engine::LogType::Error), 1);
 }
 
+TEST_F(GameManagerTest, TablesAreCheckedAgainstTheGridAndSpritesAndEmptyOnesAreLogged) {
+  auto* gm = StartOne(false);
+  gametest::LogCapture log;
+  gm->parseQ(std::string("h\n") + "1,1,1,1,chara01_a,chara01_n,4\n" +
+             "2,1,1,1,chara01_a,chara01_n,37\n" + "3,1,1,1,chara99_a,chara01_n,4\n");
+  ASSERT_EQ(gm->saveData.qList.size(), 1u);
+  EXPECT_EQ(gm->saveData.qList[0].id, 1);
+  EXPECT_EQ(log.Count("line 3 skipped: cell 7", engine::LogType::Warning), 1);
+  EXPECT_EQ(
+      log.Count("line 4 skipped: cell 5 'chara99_a' names no sprite", engine::LogType::Warning), 1);
+  for (const char* text : {"", "id,image_a,name_a,info_a,image_b,name_b,info_b\n"}) {
+    gm->parseS(text);
+    EXPECT_EQ(log.Count("Quilla_図鑑\" has no rows", engine::LogType::Warning), 1) << text;
+    log.lines.clear();
+  }
+}
+
 TEST_F(GameManagerTest, ResetErasesTheStoreButNotTheLiveRecord) {
   auto* gm = StartOne(false, Small());
   gm->Save();
