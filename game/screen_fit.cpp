@@ -53,10 +53,19 @@ void CameraAspectComponents2::Awake() {
 
 void SafeAreaBounds::Awake() {
   target = &gameObject()->rect;
-  engine::Rect safe = engine::Screen::safeArea();
   float W = float(engine::Screen::width()), H = float(engine::Screen::height());
-  float x0 = safe.x / W, x1 = (safe.x + safe.width) / W;
-  float y0 = safe.y / H, y1 = (safe.y + safe.height) / H;
+  // The canvas fills the camera's picture; a letterboxed picture's bars may already hold the
+  // notch, so only the part of the unsafe border that overlaps the picture counts.
+  engine::Rect vp{0, 0, 1, 1};
+  if (auto* cam = engine::Camera::main()) vp = cam->rect;
+  float px = vp.x * W, py = vp.y * H, pw = vp.width * W, ph = vp.height * H;
+  if (pw <= 0 || ph <= 0) px = 0, py = 0, pw = W, ph = H;
+  engine::Rect safe = engine::Screen::safeArea();
+  auto frac = [](float v, float from, float len) {
+    return std::clamp((v - from) / len, 0.0f, 1.0f);
+  };
+  float x0 = frac(safe.x, px, pw), x1 = frac(safe.x + safe.width, px, pw);
+  float y0 = frac(safe.y, py, ph), y1 = frac(safe.y + safe.height, py, ph);
   for (engine::Vector2* a : {&target->anchorMin, &target->anchorMax}) {
     a->x = std::clamp(a->x, x0, std::max(x0, x1));
     a->y = std::clamp(a->y, y0, std::max(y0, y1));

@@ -92,6 +92,48 @@ TEST_F(ScreenFit, PanelAnchorsAreClampedIntoTheSafeArea) {
   EXPECT_FLOAT_EQ(side->rect.anchorMax.x, 2220.0f / 2340);
 }
 
+TEST_F(ScreenFit, OnALetterboxedPictureOnlyTheInsetOverlappingItCounts) {
+  struct Case {
+    const char* name;
+    int w, h;
+    engine::Rect safe;  // pixels, origin bottom-left
+    engine::Vector2 min, max;
+  } cases[] = {
+      // bars of 0.09 x 2340 = 210.6 px: a 100 px notch lies in the top bar
+      {"notch in the bar", 1080, 2340, {0, 0, 1080, 2240}, {0, 0}, {1, 1}},
+      {"notch past the bar",
+       1080,
+       2340,
+       {0, 80, 1080, 1960},
+       {0, 0},
+       {1, (2040 - 210.6f) / 1918.8f}},
+      {"iPhone insets", 1170, 2532, {0, 102, 1170, 2289}, {0, 0}, {1, 1}},
+      // side bars of 0.12 x 1536 = 184.3 px
+      {"side inset past the bar",
+       1536,
+       2048,
+       {200, 0, 1136, 2048},
+       {(200 - 184.32f) / 1152, 0},
+       {(1336 - 184.32f) / 1152, 1}},
+      {"no bars", 640, 1136, {0, 0, 640, 1100}, {0, 0}, {1, 1100.0f / 1136}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* cam = CameraWith(c.w, c.h, c.safe);
+    cam->rect = {0, 0, 1, 1};
+    cam->rect = CameraAspectComponents::Viewport(640, 1136, c.w, c.h, cam->rect);
+    auto* panel = engine::CreateObject("Panel");
+    panel->rect.Stretch();
+    panel->AddComponent<game::SafeAreaBounds>();
+    EXPECT_NEAR(panel->rect.anchorMin.x, c.min.x, 1e-4);
+    EXPECT_NEAR(panel->rect.anchorMin.y, c.min.y, 1e-4);
+    EXPECT_NEAR(panel->rect.anchorMax.x, c.max.x, 1e-4);
+    EXPECT_NEAR(panel->rect.anchorMax.y, c.max.y, 1e-4);
+    engine::DestroyImmediate(panel);
+    engine::DestroyImmediate(cam->gameObject());
+  }
+}
+
 TEST_F(ScreenFit, TheLogPanelColoursMessagesByType) {
   auto* o = engine::CreateObject("Log");
   auto* text = o->AddComponent<engine::Text>();
