@@ -14,9 +14,10 @@ corvane_dependency(Threads)
 corvane_dependency(SDL2)                     # libsdl2-dev: window, input, audio device
 corvane_dependency(SDL2_ttf)                 # libsdl2-ttf-dev: text
 corvane_dependency(nlohmann_json 3.10)       # nlohmann-json3-dev
-corvane_dependency(libjpeg-turbo CONFIG)     # libturbojpeg0-dev: share captures
+corvane_dependency(libjpeg-turbo CONFIG)     # libturbojpeg0-dev: JPEG pictures, share captures
+corvane_dependency(PNG)                      # libpng-dev: PNG pictures
 corvane_dependency(CURL)                     # libcurl4-openssl-dev: the HTTP client
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: image decoding
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: PNG writing
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)     # libpcre2-dev: promotion parser
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)     # libxxhash-dev: collection hashes
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)   # libdeflate-dev: save file CRC-32

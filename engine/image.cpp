@@ -1,7 +1,7 @@
-// image.cpp: PNG (stb) and JPEG (libjpeg-turbo) decoding and encoding of RGBA images.
+// image.cpp: PNG (libpng to read, stb to write) and JPEG (libjpeg-turbo) codecs of RGBA images.
 #include "engine/image.h"
 
-#include <stb_image.h>
+#include <png.h>
 #include <stb_image_write.h>
 #include <turbojpeg.h>
 
@@ -36,31 +36,33 @@ bool IsJpeg(std::span<const std::uint8_t> b) {
   return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff;
 }
 
+// libpng checks every chunk's CRC and copes with empty or split IDAT chunks; the header is
+// read first so a hostile size is refused before any pixel memory exists.
 ImageData DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
   ImageData img;
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    SetError(error, "PNG too large");
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    SetError(error, std::string("malformed PNG: ") + png.message);
+    png_image_free(&png);
     return img;
   }
-  const int len = static_cast<int>(bytes.size());
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
-    SetError(error, std::string("malformed PNG: ") + stbi_failure_reason());
+  if (!SizeAcceptable(png.width, png.height)) {
+    SetError(error, "PNG dimensions out of range: " + std::to_string(png.width) + "x" +
+                        std::to_string(png.height));
+    png_image_free(&png);
     return img;
   }
-  if (!SizeAcceptable(w, h)) {
-    SetError(error, "PNG dimensions out of range: " + std::to_string(w) + "x" + std::to_string(h));
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, px.data(), 0, nullptr)) {
+    SetError(error, std::string("malformed PNG: ") + png.message);
+    png_image_free(&png);
     return img;
   }
-  stbi_uc* px = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
-  if (!px) {
-    SetError(error, std::string("malformed PNG: ") + stbi_failure_reason());
-    return img;
-  }
-  img.width = w;
-  img.height = h;
-  img.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(px);
+  img.width = int(png.width);
+  img.height = int(png.height);
+  img.rgba = std::move(px);
   return img;
 }
 

@@ -1,6 +1,8 @@
 // image_codec_test.cpp: PNG and JPEG round trips and the decoder's answers to broken input.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -135,6 +137,58 @@ TEST(ImageCodec, MalformedInputGivesAnErrorNotACrash) {
     EXPECT_FALSE(err.empty()) << c.name;
   }
   EXPECT_EQ(DecodeImage({}, nullptr).width, 0);  // no error sink is fine too
+}
+
+// PNG chunks: 4-byte big-endian length, type, data, CRC-32 over type and data.
+void PutChunk(std::vector<std::uint8_t>& out, const char* type,
+              const std::vector<std::uint8_t>& data, bool goodCrc = true) {
+  auto be32 = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
+  };
+  be32(std::uint32_t(data.size()));
+  std::size_t from = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  auto crc = std::uint32_t(crc32(0, out.data() + from, uInt(out.size() - from)));
+  be32(goodCrc ? crc : crc ^ 1);
+}
+
+// The chunks of a PNG, rebuilt with an empty IDAT in front and optionally a bad IDAT CRC.
+std::vector<std::uint8_t> Rebuilt(const std::vector<std::uint8_t>& png, bool emptyIdat,
+                                  bool badCrc) {
+  std::vector<std::uint8_t> out(png.begin(), png.begin() + 8);
+  bool first = true;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    std::uint32_t len =
+        std::uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+    std::vector<std::uint8_t> data(png.begin() + long(at) + 8, png.begin() + long(at + 8 + len));
+    if (type == "IDAT" && first && emptyIdat) PutChunk(out, "IDAT", {});
+    if (type == "IDAT") first = false;
+    PutChunk(out, type.c_str(), data, !(type == "IDAT" && badCrc));
+    at += 12 + len;
+  }
+  return out;
+}
+
+TEST(ImageCodec, PngChunksAreCheckedAndHeaderSizeComesFirst) {
+  const ImageData src = Gradient(19, 7);
+  const std::vector<std::uint8_t> png = EncodePng(src);
+  std::string err;
+  // An empty IDAT chunk is legal (a stream may be split anywhere).
+  ImageData split = DecodeImage(Rebuilt(png, true, false), &err);
+  ASSERT_EQ(split.width, 19) << err;
+  EXPECT_EQ(split.rgba, src.rgba);
+  // A damaged chunk is refused, not decoded from whatever its bytes say.
+  EXPECT_EQ(DecodeImage(Rebuilt(png, false, true), &err).width, 0);
+  EXPECT_NE(err.find("PNG"), std::string::npos) << err;
+  // A well-formed header that claims 100000 x 100000 is refused on its own word.
+  std::vector<std::uint8_t> huge(png.begin(), png.begin() + 8);
+  PutChunk(huge, "IHDR", Bytes({0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0}));
+  PutChunk(huge, "IDAT", {});
+  PutChunk(huge, "IEND", {});
+  EXPECT_EQ(DecodeImage(huge, &err).width, 0);
+  EXPECT_NE(err.find("dimensions out of range: 100000x100000"), std::string::npos) << err;
 }
 
 TEST(ImageCodec, UidsAreUniqueAndTouchRenews) {
