@@ -7,7 +7,6 @@
 #include "engine/world.h"
 #include "game/game_manager.h"
 #include "game/naiteisya_ichiran_panel.h"
-#include "game/screen_fit.h"
 #include "game/screen_music.h"
 
 namespace app {
@@ -43,18 +42,7 @@ class SilhouetteMark : public engine::Component {
 };
 
 void BuildHeader(GameObject* safe) {
-  GameObject* header = ui::Node("Header", safe);
-  header->rect.Place({0.5f, 1}, {0, -12}, {616, 124});
-  header->rect.pivot = {0.5f, 1};
-  ui::Picture(header, "ui_panel", c::kCream)->raycastTarget = false;
-  ui::ButtonStyle back;
-  back.sprite = "ui_btn_blue";
-  back.fallback = c::kNavy;
-  back.icon = "ui_icon_back";
-  back.iconSize = 40;
-  GameObject* b = ui::MakeButton(header, "BackButton", "", {0, 0.5f}, {18, 0}, {84, 84}, back,
-                                 [] { ui::FadeTo("Title"); });
-  b->rect.pivot = {0, 0.5f};
+  GameObject* header = ui::MakeHeader(safe, 124);
   GameObject* title = ui::Node("TitleText", header);
   title->rect.Place({0.5f, 0.5f}, {0, 2}, {300, 70});
   ui::Label(title, "录取名单", 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
@@ -202,27 +190,19 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   d2->lineSpacing = 1.2f;
   panel->dText2 = d2;
 
-  ui::ButtonStyle sw;
-  sw.sprite = "ui_btn_green";
-  sw.fallback = c::kTeal;
-  sw.fontSize = 32;
-  sw.icon = "ui_icon_switch";
-  sw.iconSize = 38;
   engine::Ref<game::List> ref(list);
-  GameObject* dBtn =
-      ui::MakeButton(card, "SwitchButton", "切换造型", {0.5f, 0}, {0, 40}, {300, 88}, sw, [ref] {
-        if (ref) ref->SwitchDetail();
-      });
+  GameObject* dBtn = ui::MakeButton(card, "SwitchButton", "切换造型", {0.5f, 0}, {0, 40}, {300, 88},
+                                    ui::Style(ui::Tone::Green, 32, "ui_icon_switch", 38), [ref] {
+                                      if (ref) ref->SwitchDetail();
+                                    });
   panel->dBtn = dBtn;
 
-  ui::ButtonStyle x;
-  x.sprite = "ui_btn_pink";
-  x.fallback = c::kCoral;
-  x.icon = "ui_icon_close";
-  x.iconSize = 34;
-  ui::MakeButton(card, "CloseButton", "", {1, 1}, {14, 14}, {76, 76}, x, [close] {
-    if (close) close->Off();
-  })->rect.pivot = {1, 1};
+  ui::MakeButton(card, "CloseButton", "", {1, 1}, {14, 14}, {76, 76},
+                 ui::Style(ui::Tone::Pink, 38, "ui_icon_close", 34),
+                 [close] {
+                   if (close) close->Off();
+                 })
+      ->rect.pivot = {1, 1};
   detail->SetActive(false);
 }
 
@@ -235,8 +215,7 @@ void BuildList() {
   canvas->AddComponent<game::ScreenMusic>()->bgmName = "bgmList";
   auto* panel = canvas->AddComponent<game::NaiteisyaIchiranPanel>();
   ui::MakeBackground(canvas, "bg_list", c::kCream, c::kPeach);
-  GameObject* safe = ui::Fill("SafeArea", canvas);
-  safe->AddComponent<game::SafeAreaBounds>();
+  GameObject* safe = ui::MakeSafeArea(canvas);
   BuildHeader(safe);
   BuildGrid(safe, panel);
   BuildDetail(canvas, panel);

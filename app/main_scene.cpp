@@ -11,7 +11,6 @@
 #include "framework/share/corvane_native_share.h"
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
-#include "game/screen_fit.h"
 #include "game/screen_music.h"
 
 namespace app {
@@ -100,19 +99,7 @@ std::shared_ptr<engine::AnimatorController> ScreenAnimations() {
 }
 
 void BuildHeader(GameObject* safe, game::PanelController* pc) {
-  GameObject* header = ui::Node("Header", safe);
-  header->rect.Place({0.5f, 1}, {0, -12}, {616, 136});
-  header->rect.pivot = {0.5f, 1};
-  ui::Picture(header, "ui_panel", c::kCream)->raycastTarget = false;
-
-  ui::ButtonStyle back;
-  back.sprite = "ui_btn_blue";
-  back.fallback = c::kNavy;
-  back.icon = "ui_icon_back";
-  back.iconSize = 40;
-  GameObject* b = ui::MakeButton(header, "BackButton", "", {0, 0.5f}, {20, 0}, {88, 88}, back,
-                                 [] { ui::FadeTo("Title"); });
-  b->rect.pivot = {0, 0.5f};
+  GameObject* header = ui::MakeHeader(safe, 136);
 
   GameObject* prog = ui::Node("Progress", header);
   prog->rect.Place({0.5f, 0.5f}, {-10, 2}, {260, 100});
@@ -286,31 +273,14 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
     pc->_resultImageList.emplace_back(img);
   }
 
-  ui::ButtonStyle retry;
-  retry.fontSize = 30;
-  retry.icon = "ui_icon_retry";
-  retry.iconSize = 34;
-  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-145, 40}, {210, 84}, retry,
-                 [] { ui::FadeTo("Main"); });
-  ui::ButtonStyle list;
-  list.sprite = "ui_btn_green";
-  list.fallback = c::kTeal;
-  list.fontSize = 28;
-  list.icon = "ui_icon_list";
-  list.iconSize = 30;
-  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {40, 40}, {130, 84}, list,
-                 [] { ui::FadeTo("List"); });
-  ui::ButtonStyle home = list;
-  home.sprite = "ui_btn_blue";
-  home.fallback = c::kNavy;
-  home.icon = "ui_icon_home";
-  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {185, 40}, {130, 84}, home,
-                 [] { ui::FadeTo("Title"); });
+  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-145, 40}, {210, 84},
+                 ui::Style(ui::Tone::Orange, 30, "ui_icon_retry", 34), [] { ui::FadeTo("Main"); });
+  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {40, 40}, {130, 84},
+                 ui::Style(ui::Tone::Green, 28, "ui_icon_list", 30), [] { ui::FadeTo("List"); });
+  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {185, 40}, {130, 84},
+                 ui::Style(ui::Tone::Blue, 28, "ui_icon_home", 30), [] { ui::FadeTo("Title"); });
   // Share this run's result: a screenshot with a line of text and the store link.
-  ui::ButtonStyle share = list;
-  share.sprite = "ui_btn_pink";
-  share.icon = "ui_icon_share";
-  share.iconSize = 34;
+  const ui::ButtonStyle share = ui::Style(ui::Tone::Pink, 28, "ui_icon_share", 34);
   engine::Ref<game::PanelController> run(pc);
   ui::MakeButton(card, "ShareButton", "", {1, 1}, {-44, -44}, {72, 72}, share, [run] {
     int hired = run ? run->_proglessNum : 0;
@@ -345,8 +315,7 @@ void BuildMain() {
   auto* pc = panel->AddComponent<game::PanelController>();
   pc->_eventSystem = es;
   ui::MakeBackground(panel, "bg_game", c::kCream, c::kPeach);
-  GameObject* safe = ui::Fill("SafeArea", panel);
-  safe->AddComponent<game::SafeAreaBounds>();
+  GameObject* safe = ui::MakeSafeArea(panel);
   BuildHeader(safe, pc);
   BuildTimer(safe, pc);
   BuildBoard(safe, pc);

@@ -4,7 +4,6 @@
 #include "app/ui_kit.h"
 #include "app/widgets.h"
 #include "engine/world.h"
-#include "game/screen_fit.h"
 #include "game/screen_music.h"
 #include "game/title.h"
 
@@ -99,20 +98,10 @@ void BuildMenu(GameObject* safe) {
   menu->rect.Place({0.5f, 0}, {0, 0}, {640, 270});
   menu->rect.pivot = {0.5f, 0};
   menu->AddComponent<engine::CanvasGroup>();
-  ui::ButtonStyle start;
-  start.fontSize = 44;
-  start.icon = "ui_icon_play";
-  start.iconSize = 48;
-  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, 184}, {460, 110}, start,
-                 [] { ui::FadeTo("Main"); });
-  ui::ButtonStyle list;
-  list.sprite = "ui_btn_green";
-  list.fallback = c::kTeal;
-  list.fontSize = 36;
-  list.icon = "ui_icon_list";
-  list.iconSize = 40;
-  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, 72}, {460, 92}, list,
-                 [] { ui::FadeTo("List"); });
+  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, 184}, {460, 110},
+                 ui::Style(ui::Tone::Orange, 44, "ui_icon_play", 48), [] { ui::FadeTo("Main"); });
+  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, 72}, {460, 92},
+                 ui::Style(ui::Tone::Green, 36, "ui_icon_list", 40), [] { ui::FadeTo("List"); });
   GameObject* foot = ui::Node("Footer", menu);
   foot->rect.Place({0.5f, 0}, {0, 14}, {600, 28});
   ui::Label(foot, "© Velto Games", 18, ui::WithAlpha(c::kWhite, 0.85f));
@@ -130,8 +119,7 @@ void BuildTitle() {
 
   GameObject* panel = ui::Fill("AnimationPanel", canvas);
   panel->AddComponent<engine::CanvasGroup>();
-  GameObject* safe = ui::Fill("SafeArea", panel);
-  safe->AddComponent<game::SafeAreaBounds>();
+  GameObject* safe = ui::MakeSafeArea(panel);
   BuildLogo(safe);
   BuildCard(safe, title);
   BuildMenu(safe);

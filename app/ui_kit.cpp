@@ -86,6 +86,45 @@ engine::Text* ShadowLabel(GameObject* obj, const std::string& text, float size, 
   return t;
 }
 
+ButtonStyle Style(Tone tone, float fontSize, const std::string& icon, float iconSize) {
+  ButtonStyle s;
+  switch (tone) {
+    case Tone::Orange:
+      s.sprite = "ui_btn_orange", s.fallback = color::kCoral;
+      break;
+    case Tone::Green:
+      s.sprite = "ui_btn_green", s.fallback = color::kTeal;
+      break;
+    case Tone::Blue:
+      s.sprite = "ui_btn_blue", s.fallback = color::kNavy;
+      break;
+    case Tone::Pink:
+      s.sprite = "ui_btn_pink", s.fallback = color::kCoral;
+      break;
+  }
+  s.fontSize = fontSize;
+  s.icon = icon;
+  s.iconSize = iconSize;
+  return s;
+}
+
+GameObject* MakeHeader(GameObject* safe, float height) {
+  GameObject* header = Node("Header", safe);
+  header->rect.Place({0.5f, 1}, {0, -12}, {616, height});
+  header->rect.pivot = {0.5f, 1};
+  Picture(header, "ui_panel", color::kCream)->raycastTarget = false;
+  GameObject* b = MakeButton(header, "BackButton", "", {0, 0.5f}, {20, 0}, {88, 88},
+                             Style(Tone::Blue, 38, "ui_icon_back", 40), [] { FadeTo("Title"); });
+  b->rect.pivot = {0, 0.5f};
+  return header;
+}
+
+GameObject* MakeSafeArea(GameObject* parent) {
+  GameObject* safe = Fill("SafeArea", parent);
+  safe->AddComponent<game::SafeAreaBounds>();
+  return safe;
+}
+
 GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& label,
                        Vector2 anchor, Vector2 pos, Vector2 size, const ButtonStyle& style,
                        std::function<void()> onClick) {

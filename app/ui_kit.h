@@ -47,6 +47,10 @@ struct ButtonStyle {
   std::string icon;  // optional icon sprite left of the label (centred without a label)
   float iconSize = 44;
 };
+// The game's four button faces, each with its sprite and the colour used when it is missing.
+enum class Tone { Orange, Green, Blue, Pink };
+ButtonStyle Style(Tone tone, float fontSize = 38, const std::string& icon = "",
+                  float iconSize = 44);
 // A button with a centred label; the click plays "seButton" and then runs `onClick`.
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
                                const std::string& label, engine::Vector2 anchor,
@@ -61,6 +65,12 @@ float EstimateTextWidth(const std::string& text, float size);
 // An image from the assets (a plain coloured rectangle in `fallback` when it is missing).
 engine::Image* Picture(engine::GameObject* obj, const std::string& sprite,
                        engine::Color fallback = color::kWhite);
+
+// The header card at the top of a screen's safe area, with the back button that fades to the
+// title on its left; the screen adds its own content to it.
+engine::GameObject* MakeHeader(engine::GameObject* safe, float height);
+// The panel kept inside the safe part of the picture.
+engine::GameObject* MakeSafeArea(engine::GameObject* parent);
 
 // Scene scaffolding: the camera with its fitting components, the event system, the canvas.
 void MakeCameras();

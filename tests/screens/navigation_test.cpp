@@ -173,4 +173,32 @@ TEST_F(Navigation, ScreenButtonsFadeAndGoThroughThePageController) {
   EXPECT_EQ(TitleState(), "backTitle");
 }
 
+TEST_F(Navigation, TheGameAndListScreensShareOneHeaderAndBackButton) {
+  struct Look {
+    float headerWidth = 0;
+    engine::Vector2 back;
+    std::string face, icon;
+  };
+  auto look = [&](const std::string& scene, const std::string& safe) {
+    Open(scene);
+    world().Layout();
+    auto* header = Find(safe + "/Header");
+    auto* back = Find(safe + "/Header/BackButton");
+    auto* icon = Find(safe + "/Header/BackButton/Content/Icon");
+    EXPECT_TRUE(header && back && icon) << scene;
+    if (!header || !back || !icon) return Look{};
+    return Look{header->rect.world.width,
+                {back->rect.world.width, back->rect.world.height},
+                engine::SpriteName(back->GetComponent<engine::Image>()->sprite),
+                engine::SpriteName(icon->GetComponent<engine::Image>()->sprite)};
+  };
+  const Look game = look("Main", "Canvas/GamePanel/SafeArea");
+  const Look list = look("List", "Canvas/SafeArea");
+  EXPECT_EQ(game.headerWidth, list.headerWidth);
+  EXPECT_EQ(game.back, list.back);
+  EXPECT_EQ(game.face, list.face);
+  EXPECT_EQ(game.icon, "ui_icon_back");
+  EXPECT_EQ(list.icon, "ui_icon_back");
+}
+
 }  // namespace
