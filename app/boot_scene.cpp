@@ -1,5 +1,6 @@
 // boot_scene.cpp: the first scene: the objects that live for the whole app run, then the title.
 #include "app/bootstrap_objects.h"
+#include "app/save_notice.h"
 #include "app/scene_builders.h"
 #include "app/ui_kit.h"
 #include "engine/audio.h"
@@ -51,6 +52,9 @@ void MakePersistentObjects() {
 
   // The framework bootstrap: one more surviving object of this scene.
   AddBootstrapObjects();
+
+  // Over every scene while a save fails.
+  MakeSaveNotice();
 
   if (debugOverlay()) {
     auto* overlay = engine::CreateObject("DebugOverlay");

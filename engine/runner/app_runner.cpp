@@ -225,6 +225,14 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   if (!fs::is_directory(opt.assetsDir))
     Debug::LogError("assets folder not found: " + opt.assetsDir);
 
+  // Two copies on one data directory would overwrite each other's saves.
+  if (std::string why; !PlayerPrefs::Open(opt.dataDir, &why)) {
+    std::cerr << "deskpick: " << why << "\n";
+    PlayerPrefs::Close();
+    *status = 1;
+    return nullptr;
+  }
+
   auto& world = impl->world;
   world = std::make_unique<World>();
   Rect safe{0, 0, float(opt.width), float(opt.height)};
@@ -256,7 +264,6 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  PlayerPrefs::Open(opt.dataDir);
   Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
              ", data " + opt.dataDir);
 

@@ -1,7 +1,12 @@
-// key_case.cpp: code-point folding for keys, with an ASCII fast path.
+// key_case.cpp: code-point folding for keys from the generated case table, with an ASCII fast
+// path.
 #include "framework/persistence/key_case.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+
+#include "engine/utf8.h"
 
 namespace corvane {
 namespace {
@@ -10,7 +15,7 @@ namespace {
 // above U+10FFFF that is unique to that byte (so it only equals itself).
 char32_t NextUnit(std::string_view s, std::size_t& i) {
   char32_t cp;
-  if (std::size_t len = Utf8SequenceAt(s, i, cp)) {
+  if (std::size_t len = engine::utf8::SequenceAt(s, i, cp)) {
     i += len;
     return cp;
   }
@@ -23,56 +28,18 @@ inline char AsciiUpper(char c) {
 
 }  // namespace
 
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t c = b(i);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t len = 0;
-  char32_t v = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    v = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    v = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    v = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (b(i + k) & 0x3F);
-  }
-  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
-      (v >= 0xD800 && v <= 0xDFFF))
-    return 0;
-  cp = v;
-  return len;
-}
-
 char32_t FoldKeyCodePoint(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à..þ
-  if (c == 0xFF) return 0x178;                               // ÿ
-  if (c >= 0x100 && c <= 0x17F) {
-    // Latin Extended-A pairs upper/lower, with the parity switching at the few singles.
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
-      return c & ~char32_t(1);
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-    return c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // α..ω
-  if (c == 0x3C2) return 0x3A3;                                 // final sigma
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;                // а..я
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;                // ѐ..џ
-  if (c >= 0xFF41 && c <= 0xFF5A) return c - 0x20;              // full-width a..z
-  return c;
+  struct Row {
+    std::uint32_t from, to;
+  };
+  static constexpr Row kRows[] = {
+#include "framework/persistence/key_case_table.inc"
+  };
+  const Row* end = std::end(kRows);
+  const Row* it = std::lower_bound(std::begin(kRows), end, std::uint32_t(c),
+                                   [](const Row& r, std::uint32_t v) { return r.from < v; });
+  return it != end && it->from == c ? char32_t(it->to) : c;
 }
 
 bool KeysEqualIgnoreCase(std::string_view a, std::string_view b) {

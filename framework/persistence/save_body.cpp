@@ -13,6 +13,7 @@
 
 #include "engine/compat.h"
 #include "engine/json.h"
+#include "engine/utf8.h"
 #include "framework/persistence/key_case.h"
 #include "framework/persistence/xplayer_prefs_save_model.h"
 
@@ -97,7 +98,7 @@ class Cursor {
       std::uint8_t c = u[i];
       if (c >= 0x80) {
         char32_t cp;
-        std::size_t len = Utf8SequenceAt(s, i, cp);
+        std::size_t len = engine::utf8::SequenceAt(s, i, cp);
         if (len != 0 && cp != 0x85 && cp != 0x2028 && cp != 0x2029) {
           i += len;
           continue;

@@ -3,10 +3,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/application.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/utf8.h"
 #include "engine/world.h"
 #include "framework/persistence/xplayer_prefs_app_listener.h"
 #include "services/android/android_runtime.h"
@@ -34,9 +37,18 @@ XPlayerPrefsSaveModel* Ready() {
   }
 }
 
+void RequireUtf8(std::string_view key, std::string_view value = {}) {
+  if (!engine::utf8::IsValid(key))
+    throw std::invalid_argument("[XPlayerPrefs]a key that is not valid UTF-8 was not stored");
+  if (!engine::utf8::IsValid(value))
+    throw std::invalid_argument("[XPlayerPrefs]the value for \"" + std::string(key) +
+                                "\" is not valid UTF-8; not stored");
+}
+
 template <class F>
-bool TrySet(F&& set) {
+bool TrySet(std::string_view key, std::string_view value, F&& set) {
   try {
+    RequireUtf8(key, value);
     XPlayerPrefs::Init();
     set(*state().saveModel);
     return true;
@@ -74,22 +86,22 @@ void XPlayerPrefs::Init() {
 }
 
 bool XPlayerPrefs::TrySetInt(std::string_view key, std::int32_t value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetInt(key, value); });
+  return TrySet(key, {}, [&](XPlayerPrefsSaveModel& m) { m.SetInt(key, value); });
 }
 bool XPlayerPrefs::TrySetFloat(std::string_view key, float value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetFloat(key, value); });
+  return TrySet(key, {}, [&](XPlayerPrefsSaveModel& m) { m.SetFloat(key, value); });
 }
 bool XPlayerPrefs::TrySetBool(std::string_view key, bool value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetBool(key, value); });
+  return TrySet(key, {}, [&](XPlayerPrefsSaveModel& m) { m.SetBool(key, value); });
 }
 bool XPlayerPrefs::TrySetString(std::string_view key, std::string_view value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetString(key, value); });
+  return TrySet(key, value, [&](XPlayerPrefsSaveModel& m) { m.SetString(key, value); });
 }
 bool XPlayerPrefs::TrySetVector2(std::string_view key, engine::Vector2 value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetVector2(key, value); });
+  return TrySet(key, {}, [&](XPlayerPrefsSaveModel& m) { m.SetVector2(key, value); });
 }
 bool XPlayerPrefs::TrySetVector3(std::string_view key, engine::Vector3 value) {
-  return TrySet([&](XPlayerPrefsSaveModel& m) { m.SetVector3(key, value); });
+  return TrySet(key, {}, [&](XPlayerPrefsSaveModel& m) { m.SetVector3(key, value); });
 }
 
 std::int32_t XPlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
@@ -136,6 +148,15 @@ void XPlayerPrefs::Save() {
   if (!m) return;
   m->Save(GetSaveDirectory(), std::string(SaveFileName),
           [] { engine::Debug::Log("XPlayerPref Data saved."); });
+  // A failed save is retried by the engine's save loop (and once more at shutdown), and the
+  // player is told while it fails.
+  if (m->SaveFailed())
+    engine::SaveHealth::Failed(std::string(SaveFileName), [] {
+      XPlayerPrefs::Save();
+      return !Model() || !Model()->SaveFailed();
+    });
+  else
+    engine::SaveHealth::Recovered(std::string(SaveFileName));
 }
 
 bool XPlayerPrefs::IsLoaded() {
@@ -146,6 +167,7 @@ XPlayerPrefsSaveModel* XPlayerPrefs::Model() {
 }
 
 void XPlayerPrefs::Reset() {
+  engine::SaveHealth::Recovered(std::string(SaveFileName));
   state().isLoaded = false;
   state().saveModel.reset();
 }

@@ -171,6 +171,7 @@ void XPlayerPrefsSaveModel::Save(const std::string& path, const std::string& fil
     if (lastCrcWritten && static_cast<std::int32_t>(crc) == lastCrc) {
       chunkdata.resize(end);  // the same bytes as the last file
       inFSWrite = false;
+      saveFailed = false;
       if (onComplete) onComplete();
       return;
     }
@@ -197,6 +198,7 @@ void XPlayerPrefsSaveModel::Save(const std::string& path, const std::string& fil
     engine::Debug::LogError(e.what());
   }
   inFSWrite = false;
+  saveFailed = !written;
   if (!written) {
     isChanged = true;  // the next save tries again
     return;
@@ -239,7 +241,17 @@ void XPlayerPrefsSaveModel::LoadFromData(const std::string& path, const std::str
   isChanged = true;
   std::string file = JoinPath(path, fileName);
   try {
-    if (!savefile::Exists(file)) return;  // first launch: the backup is not consulted
+    if (!savefile::Exists(file)) {
+      // A first launch has no backup either; a backup without its file means the file was lost.
+      std::string key = fileName + std::string(BK_SUFFIX);
+      if (!engine::PlayerPrefs::HasKey(key)) return;
+      if (TryBackup(fileName)) {
+        isLoaded = true;
+        engine::Debug::LogWarning("[XPlayerPrefs]" + file +
+                                  " is missing; restored from its backup");
+      }
+      return;
+    }
     std::vector<std::uint8_t> bytes = savefile::ReadAll(file);
     if (bytes.size() >= kHeaderSize && LoadChunk(bytes) == Copy::Good) return;
     isLoaded = true;

@@ -31,6 +31,8 @@ class XPlayerPrefsSaveModel {
   std::int32_t LastCrc() const { return lastCrc; }
   // The complete file bytes of the last save that got past serialisation.
   const std::vector<std::uint8_t>& ChunkData() const { return chunkdata; }
+  // The last Save() wrote nothing because of an error.
+  bool SaveFailed() const { return saveFailed; }
 
   // --- values. Setters mark the model changed. The plain kinds keep the record's Key as first
   // written; the vector kinds take this call's spelling for the record's Key.
@@ -84,6 +86,7 @@ class XPlayerPrefsSaveModel {
   std::int32_t lastCrc = kInitialCrc;
   bool lastCrcWritten = false;  // lastCrc describes a file this model wrote
   bool inFSWrite = false;
+  bool saveFailed = false;
   std::vector<std::uint8_t> chunkdata;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/json.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "tests/support/engine_fixture.h"
 
@@ -40,16 +41,81 @@ TEST_F(Prefs, ChangesAreWrittenAtTheEndOfTheFrame) {
   EXPECT_NE(ReadAll(dataDir() / "prefs.json").find("\"k\":\"v\""), std::string::npos);
 }
 
-TEST_F(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
-  for (const char* bad : {"{not json", "[1,2]", "{\"a\":1}", ""}) {
-    SCOPED_TRACE(bad);
+// Damaged entries go, the rest stays; what went is kept in prefs.json.corrupt-1.
+TEST_F(Prefs, DamagedEntriesAreDroppedOneByOne) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string aside;  // what prefs.json.corrupt-1 holds
+  };
+  const Row rows[] = {
+      {"number", R"({"a":"1","bad":7,"z":"2"})", R"({"bad":7})"},
+      {"literals", R"({"a":"1","t":true,"n":null,"z":"2"})", R"({"t":true,"n":null})"},
+      {"nested", R"({"a":"1","o":{"x":["}",{"y":"]"}]},"z":"2"})",
+       R"({"o":{"x":["}",{"y":"]"}]}})"},
+      {"array", R"({"a":"1","l":[1,[2,[3]]],"z":"2"})", R"({"l":[1,[2,[3]]]})"},
+      {"invalid byte in value", "{\"a\":\"1\",\"v\":\"x\xFFy\",\"z\":\"2\"}", "{\"v\":\"x\xFFy\"}"},
+      {"invalid byte in key", "{\"a\":\"1\",\"k\xC3\":\"v\",\"z\":\"2\"}", "{\"k\xC3\":\"v\"}"},
+      {"lone surrogate", R"({"a":"1","s":"\ud800","z":"2"})", R"({"s":"\ud800"})"},
+      {"bad escape", R"({"a":"1","e":"\q","z":"2"})", R"({"e":"\q"})"},
+      {"junk value", R"({"a":"1","j":tru,"z":"2"})", R"({"j":tru})"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
     std::filesystem::remove_all(dataDir());
     std::filesystem::create_directories(dataDir());
-    std::ofstream(dataDir() / "prefs.json") << bad;
+    std::ofstream(dataDir() / "prefs.json", std::ios::binary) << r.text;
     engine::PlayerPrefs::Open(dataDir().string());
-    EXPECT_TRUE(engine::PlayerPrefs::All().empty());
-    EXPECT_EQ(ReadAll(dataDir() / "prefs.json.corrupt-1"), bad);
+    const std::map<std::string, std::string> want = {{"a", "1"}, {"z", "2"}};
+    EXPECT_EQ(engine::PlayerPrefs::All(), want);
+    EXPECT_EQ(ReadAll(dataDir() / "prefs.json.corrupt-1"), r.aside);
+    // The next save writes the clean store and keeps no damaged generation.
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    engine::PlayerPrefs::Open(dataDir().string());
+    EXPECT_EQ(engine::PlayerPrefs::All(), want);
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "prefs.json.corrupt-2"));
   }
+}
+
+// A file that cannot be read as an object is kept aside whole, and the last good generation
+// (prefs.json.prev, the file each save replaced) is loaded instead.
+TEST_F(Prefs, UnreadableFileFallsBackToTheLastGoodGeneration) {
+  engine::PlayerPrefs::SetString("gen", "1");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  engine::PlayerPrefs::SetString("gen", "2");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  EXPECT_EQ(ReadAll(dataDir() / "prefs.json.prev"), R"({"gen":"1"})");
+  const std::string good = ReadAll(dataDir() / "prefs.json.prev");
+  for (const char* bad : {"{not json", "[1,2]", "", "{\"gen\":\"2\"", "{\"a\":\"1\"} x",
+                          "{\"a\" \"1\"}", "{\"a\":\"1\" \"b\":\"2\"}", "{\"a\":[1,2}"}) {
+    SCOPED_TRACE(bad);
+    for (auto& e : std::filesystem::directory_iterator(dataDir()))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+        std::filesystem::remove(e.path());
+    std::ofstream(dataDir() / "prefs.json", std::ios::binary | std::ios::trunc) << bad;
+    std::ofstream(dataDir() / "prefs.json.prev", std::ios::binary | std::ios::trunc) << good;
+    engine::PlayerPrefs::Open(dataDir().string());
+    EXPECT_EQ(engine::PlayerPrefs::GetString("gen"), "1");
+    EXPECT_EQ(ReadAll(dataDir() / "prefs.json.corrupt-1"), bad);
+    // Saving puts prefs.json back and leaves the good generation alone.
+    engine::PlayerPrefs::SetString("more", "x");
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    EXPECT_EQ(ReadAll(dataDir() / "prefs.json.prev"), good);
+  }
+  // Without a good generation the store starts empty; nothing is lost on disk.
+  std::ofstream(dataDir() / "prefs.json", std::ios::binary | std::ios::trunc) << "{oops";
+  std::filesystem::remove(dataDir() / "prefs.json.prev");
+  engine::PlayerPrefs::Open(dataDir().string());
+  EXPECT_TRUE(engine::PlayerPrefs::All().empty());
+  EXPECT_EQ(ReadAll(dataDir() / "prefs.json.corrupt-2"), "{oops");
+  // A lost prefs.json is restored from the generation before it.
+  engine::PlayerPrefs::SetString("gen", "3");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  engine::PlayerPrefs::SetString("gen", "4");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  std::filesystem::remove(dataDir() / "prefs.json");
+  engine::PlayerPrefs::Open(dataDir().string());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("gen"), "3");
 }
 
 TEST_F(Prefs, AKilledWriterLeavesTheOldOrTheNewContent) {
@@ -96,26 +162,42 @@ TEST(JsonSerializer, WritesDeclarationOrderCompactAndReadsByExactName) {
 namespace {
 
 TEST_F(Prefs, AnyTextValueReadsBackAfterASave) {
-  struct Case {
-    const char* name;
-    std::string value;
-    std::string expect;  // what reads back
+  const std::map<std::string, std::string> values = {
+      {"plain", "abc"},
+      {"quotes and escapes", "a\"b\\c\n\r\t\b\f/"},
+      {"control bytes", std::string("x\x01\x1f\0y", 5)},
+      {"cjk", "人录取!内定者"},
+      {"emoji", "\xF0\x9F\x98\x80"},
+      {"line separators", "\xE2\x80\xA8\xC2\x85"},
+      {"\xE5\x90\x8D key", "v"},
   };
-  const std::vector<Case> cases = {
-      {"plain", "abc", "abc"},
-      {"quotes and escapes", "a\"b\\c\n\r\t", "a\"b\\c\n\r\t"},
-      {"control bytes", std::string("x\x01\x1fy", 4), std::string("x\x01\x1fy", 4)},
-      {"cjk", "人录取!内定者", "人录取!内定者"},
-      {"emoji", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"invalid lead", "a\xFFz", "a\xEF\xBF\xBDz"},
-      {"truncated sequence", "a\xE4\xBA", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"overlong", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-  };
-  for (auto& c : cases) engine::PlayerPrefs::SetString(c.name, c.value);
+  for (auto& [k, v] : values) EXPECT_TRUE(engine::PlayerPrefs::TrySetString(k, v)) << k;
   ASSERT_TRUE(engine::PlayerPrefs::Save());
+  // The file is plain JSON for other readers too.
+  EXPECT_EQ(engine::Json::parse(ReadAll(dataDir() / "prefs.json")).size(), values.size());
   engine::PlayerPrefs::Open(dataDir().string());
-  for (auto& c : cases) EXPECT_EQ(engine::PlayerPrefs::GetString(c.name), c.expect) << c.name;
+  EXPECT_EQ(engine::PlayerPrefs::All(), values);
+}
+
+// Text that is not UTF-8 is refused where it is set, not changed on the way to the disk.
+TEST_F(Prefs, InvalidUtf8IsRefusedWhenSet) {
+  engine::PlayerPrefs::SetString("k", "kept");
+  const std::pair<std::string, std::string> rows[] = {
+      {"k", "a\xFFz"},   {"k", "a\xE4\xBA"},        {"k", "\xED\xA0\x80"},
+      {"k", "\xC0\xAF"}, {"k", "\xF4\x90\x80\x80"}, {"k\xFF", "v"},
+  };
+  int errors = 0;
+  auto id =
+      engine::LogEvents::Subscribe([&](const std::string&, const std::string&, engine::LogType t) {
+        errors += t == engine::LogType::Error;
+      });
+  for (auto& [k, v] : rows) {
+    EXPECT_FALSE(engine::PlayerPrefs::TrySetString(k, v));
+    engine::PlayerPrefs::SetString(k, v);
+  }
+  engine::LogEvents::Unsubscribe(id);
+  EXPECT_EQ(errors, 12);
+  EXPECT_EQ(engine::PlayerPrefs::All(), (std::map<std::string, std::string>{{"k", "kept"}}));
 }
 
 }  // namespace

@@ -34,6 +34,17 @@ TEST(KeyCase, EqualityTable) {
       {"\xFF", "\xFF", true},  // stray bytes equal only themselves
       {"\xFF", "\xFE", false},
       {"\xC3", "\xC3\xA9", false},
+      {"\xC8\x98", "\xC8\x99", true},                  // Ș / ș
+      {"\xCE\x86", "\xCE\xAC", true},                  // Ά / ά
+      {"\xE1\xBA\xA4", "\xE1\xBA\xA5", true},          // Ấ / ấ
+      {"\xD2\x90", "\xD2\x91", true},                  // Ґ / ґ
+      {"\xD4\xB1", "\xD5\xA1", true},                  // Armenian Ա / ա
+      {"\xC7\x84", "\xC7\x85", true},                  // DŽ / ǅ (titlecase)
+      {"\xC7\x85", "\xC7\x86", true},                  // ǅ / dž
+      {"\xE2\x84\xAA", "k", true},                     // Kelvin sign / k
+      {"\xE1\x83\x90", "\xE1\xB2\x90", true},          // Georgian ა / Ა
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", true},  // Deseret 𐐀 / 𐐨
+      {"\xCE\xB1", "a", false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(KeysEqualIgnoreCase(r.a, r.b), r.equal) << r.a << " / " << r.b;

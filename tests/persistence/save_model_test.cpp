@@ -151,15 +151,25 @@ TEST_F(SaveModel, FailedWriteIsRetriedAtNextSave) {
   }
 }
 
-TEST_F(SaveModel, MissingFileIsAFirstLaunchEvenWithABackup) {
+// A lost file comes back from its backup; without a backup a missing file is a first launch.
+TEST_F(SaveModel, MissingFileRestoresFromItsBackup) {
   XPlayerPrefsSaveModel m;
   m.SetInt("a", 1);
   ASSERT_TRUE(Save(m));
   fs::remove(SaveFile());
   XPlayerPrefsSaveModel next = Load();
-  EXPECT_FALSE(next.HasKey("a"));
-  EXPECT_FALSE(next.IsLoaded());
+  EXPECT_EQ(next.GetInt("a", 0), 1);
+  EXPECT_TRUE(next.IsLoaded());
   EXPECT_TRUE(next.IsChanged());
+  EXPECT_TRUE(Save(next));
+  EXPECT_EQ(ReadFile(SaveFile()), next.ChunkData());
+
+  Forget();
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  XPlayerPrefsSaveModel first = Load();
+  EXPECT_FALSE(first.HasKey("a"));
+  EXPECT_FALSE(first.IsLoaded());
+  EXPECT_TRUE(first.IsChanged());
 }
 
 TEST_F(SaveModel, KeysKeepTheirCaseRulesAcrossSaveAndLoad) {

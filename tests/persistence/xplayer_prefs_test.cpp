@@ -172,3 +172,28 @@ TEST_F(AndroidStore, SavesInTheActivityFilesDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text that is not UTF-8 is refused where it is set; the Try form says so, the plain one logs.
+TEST_F(Store, InvalidUtf8KeysAndValuesAreRefusedWhenSet) {
+  XPlayerPrefs::SetString("name", "kept");
+  const std::string bad = "a\xC3";
+  int errors = CountLogs(engine::LogType::Error);
+  EXPECT_FALSE(XPlayerPrefs::TrySetInt(bad, 1));
+  EXPECT_FALSE(XPlayerPrefs::TrySetFloat(bad, 1));
+  EXPECT_FALSE(XPlayerPrefs::TrySetBool(bad, true));
+  EXPECT_FALSE(XPlayerPrefs::TrySetVector2(bad, {1, 2}));
+  EXPECT_FALSE(XPlayerPrefs::TrySetVector3(bad, {1, 2, 3}));
+  EXPECT_FALSE(XPlayerPrefs::TrySetString(bad, "v"));
+  EXPECT_FALSE(XPlayerPrefs::TrySetString("name", "x\xFF"));
+  XPlayerPrefs::SetString("name", "\xED\xA0\x80");
+  EXPECT_EQ(CountLogs(engine::LogType::Error), errors + 8);
+  EXPECT_FALSE(XPlayerPrefs::HasKey(bad));
+  EXPECT_EQ(XPlayerPrefs::GetString("name"), "kept");
+  // Keys of any script keep one entry across their letter cases.
+  XPlayerPrefs::SetInt("\xC8\x98tiin\xC8\x9B\xC4\x83", 4);  // Știință / ȘTIINȚĂ
+  EXPECT_EQ(XPlayerPrefs::GetInt("\xC8\x99TIIN\xC8\x9A\xC4\x82"), 4);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/rich_text.h"
+#include "engine/utf8.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using namespace engine::sdl;
 
 std::string Utf8(const std::u32string& s, std::size_t b = 0, std::size_t e = std::string::npos) {
   std::string out;
-  for (std::size_t i = b; i < std::min(e, s.size()); ++i) AppendUtf8(out, s[i]);
+  for (std::size_t i = b; i < std::min(e, s.size()); ++i) engine::utf8::Append(out, s[i]);
   return out;
 }
 
@@ -32,7 +33,7 @@ std::string Runs(const StyledText& st) {
              std::to_string(int(s.color.a * 255 + 0.5f));
       out += s.bold ? ",b]" : "]";
     }
-    AppendUtf8(out, st.chars[i]);
+    engine::utf8::Append(out, st.chars[i]);
   }
   return out;
 }

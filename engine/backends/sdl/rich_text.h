@@ -44,6 +44,5 @@ std::vector<TextLine> BreakLines(const std::u32string& chars, float maxWidth,
                                  const MeasureFn& measure);
 
 bool IsCjk(char32_t c);
-void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace engine::sdl

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/backends/sdl/rich_text.h"
+#include "engine/utf8.h"
 
 namespace engine::sdl {
 
@@ -26,7 +27,7 @@ std::string Utf8Of(const std::u32string& chars, std::size_t b, std::size_t e) {
     char32_t c = chars[i];
     if (c == '\t') c = ' ';
     if (c < 0x20) continue;
-    AppendUtf8(s, c);
+    utf8::Append(s, c);
   }
   return s;
 }
