@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -225,5 +226,72 @@ void BM_Crc32Libdeflate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20);
+
+
+// --- prefs.json's own text: the hand writer against nlohmann's, and the entry-by-entry reader
+// against nlohmann's ordered and plain parsers, over the same store.
+
+// A store shaped like the game's: the save file's Base64 backup, the game's own record (JSON
+// text, so full of quotes to escape), and many short entries.
+std::map<std::string, std::string> PrefsLike(int shortEntries, std::size_t backupBytes) {
+  std::map<std::string, std::string> v;
+  std::string backup;
+  for (std::size_t i = 0; i < backupBytes; ++i)
+    backup += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7919) % 64];
+  v["xplayerprefs.sav_bkdata"] = backup;
+  std::string record = "{\"nList\":[";
+  for (int i = 0; i < 200; ++i)
+    record += (i ? ",\"" : "\"") + std::string("chara") + std::to_string(i) + "_a\"";
+  record += "],\"name\":\"人录取!内定者\"}";
+  v["SAVEDATA"] = record;
+  for (int i = 0; i < shortEntries; ++i) v["key_" + std::to_string(i)] = std::to_string(i * 31);
+  return v;
+}
+
+void BM_PrefsWrite_Hand(benchmark::State& state) {
+  auto v = PrefsLike(int(state.range(0)), std::size_t(state.range(1)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = engine::prefs_text::Write(v);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+}
+void BM_PrefsWrite_Nlohmann(benchmark::State& state) {
+  auto v = PrefsLike(int(state.range(0)), std::size_t(state.range(1)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    nlohmann::json j(v);
+    std::string text = j.dump();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+}
+BENCHMARK(BM_PrefsWrite_Hand)
+    ->Args({100, 200000})
+    ->Args({100000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsWrite_Nlohmann)
+    ->Args({100, 200000})
+    ->Args({100000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PrefsRead_EntryByEntry(benchmark::State& state) {
+  std::string text = engine::prefs_text::Write(PrefsLike(int(state.range(0)), 1000));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::prefs_text::Parse(text).values.size());
+}
+void BM_PrefsRead_NlohmannPlain(benchmark::State& state) {
+  std::string text = engine::prefs_text::Write(PrefsLike(int(state.range(0)), 1000));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text).size());
+}
+void BM_PrefsRead_NlohmannOrdered(benchmark::State& state) {
+  std::string text = engine::prefs_text::Write(PrefsLike(int(state.range(0)), 1000));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text).size());
+}
+BENCHMARK(BM_PrefsRead_EntryByEntry)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsRead_NlohmannPlain)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsRead_NlohmannOrdered)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
