@@ -227,7 +227,6 @@ void BM_Crc32Libdeflate(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20);
 
-
 // --- prefs.json's own text: the hand writer against nlohmann's, and the entry-by-entry reader
 // against nlohmann's ordered and plain parsers, over the same store.
 
