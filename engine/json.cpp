@@ -1,6 +1,7 @@
 // json.cpp: a linear-time builder for the engine's ordered JSON values.
 #include "engine/json.h"
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,7 +18,8 @@ class OrderedBuilder {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  explicit OrderedBuilder(Json& root) : root_(root) {}
+  // With `repeated`, a repeated member name keeps its first value and is counted there.
+  explicit OrderedBuilder(Json& root, int* repeated = nullptr) : root_(root), repeated_(repeated) {}
 
   bool null() { return Put(Json(nullptr)); }
   bool boolean(bool v) { return Put(Json(v)); }
@@ -77,6 +79,11 @@ class OrderedBuilder {
     auto& obj = top.value->get_ref<Json::object_t&>();
     auto& members = static_cast<std::vector<Json::object_t::value_type>&>(obj);
     auto [it, fresh] = top.index.try_emplace(top.key, members.size());
+    if (!fresh && repeated_) {
+      ++*repeated_;
+      discarded_.push_back(std::move(v));  // still parsed into, then dropped with the builder
+      return &discarded_.back();
+    }
     if (!fresh) {
       members[it->second].second = std::move(v);
       return &members[it->second].second;
@@ -86,6 +93,8 @@ class OrderedBuilder {
   }
 
   Json& root_;
+  int* repeated_;
+  std::deque<Json> discarded_;  // stable addresses for values being parsed
   std::vector<Open> stack_;
 };
 
@@ -94,6 +103,13 @@ class OrderedBuilder {
 Json ParseJson(std::string_view text) {
   Json out;
   OrderedBuilder builder(out);
+  Json::sax_parse(text.begin(), text.end(), &builder);
+  return out;
+}
+
+Json ParseJson(std::string_view text, int* repeatedMembers) {
+  Json out;
+  OrderedBuilder builder(out, repeatedMembers);
   Json::sax_parse(text.begin(), text.end(), &builder);
   return out;
 }

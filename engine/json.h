@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 // takes its last value) in linear time: the library's ordered object finds each new member by
 // a linear search, which makes an object of n members cost n^2. Throws Json::parse_error.
 Json ParseJson(std::string_view text);
+// The same, but a repeated name keeps its first value and adds one to *repeatedMembers.
+Json ParseJson(std::string_view text, int* repeatedMembers);
 
 #define ENGINE_JSON_TO_FIELD(f) j[#f] = t.f;
 #define ENGINE_JSON_FROM_FIELD(f) \

@@ -2,6 +2,8 @@
 #include "game/game_manager.h"
 
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -54,19 +56,79 @@ std::string GameManager::DamagedKey(const std::string& text) {
   return key;
 }
 
+namespace {
+
+// Reads each list of the stored record entry by entry: a damaged entry costs only itself.
+// Empty when the text is no JSON object or no list of it could be read at all.
+std::optional<SaveData> SalvageRecord(const std::string& text, int* dropped, int* repeated,
+                                      std::string* err) {
+  engine::Json doc;
+  try {
+    doc = engine::ParseJson(text, repeated);
+  } catch (const std::exception& e) {
+    *err = e.what();
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    *err = "not a JSON object";
+    return std::nullopt;
+  }
+  SaveData rec;
+  bool anyList = false;
+  auto read = [&](const char* name, auto& list) {
+    auto it = doc.find(name);
+    if (it == doc.end()) return;  // missing: empty, as the serializer reads it
+    if (!it->is_array()) {
+      ++*dropped;
+      return;
+    }
+    anyList = true;
+    for (const auto& entry : *it) {
+      typename std::decay_t<decltype(list)>::value_type v{};
+      try {
+        entry.get_to(v);
+        list.push_back(std::move(v));
+      } catch (const std::exception&) {
+        ++*dropped;
+      }
+    }
+  };
+  read("qList", rec.qList);
+  read("currentQList", rec.currentQList);
+  read("sList", rec.sList);
+  read("nList", rec.nList);
+  if (!anyList && *dropped > 0) {
+    *err = "no list of it can be read";
+    return std::nullopt;
+  }
+  return rec;
+}
+
+}  // namespace
+
 void GameManager::Load() {
   if (!engine::PlayerPrefs::HasKey(kSaveKey)) return;
   std::string text = engine::PlayerPrefs::GetString(kSaveKey);
   std::string err;
-  auto rec = engine::JsonUtility::FromJson<SaveData>(text, &err);
-  if (!rec) {
+  int dropped = 0, repeated = 0;
+  auto rec = SalvageRecord(text, &dropped, &repeated, &err);
+  if (!rec || dropped > 0 || repeated > 0) {
     // Keep the player's bytes: the next Save() overwrites "SAVEDATA", not the copy.
     std::string aside = DamagedKey(text);
     engine::PlayerPrefs::SetString(aside, text);
-    engine::Debug::LogError(std::string("[GameManager]stored \"") + kSaveKey +
-                            "\" cannot be read (" + err + "); kept aside under \"" + aside +
-                            "\", the record starts from the scene's");
-    return;
+    if (!rec) {
+      engine::Debug::LogError(std::string("[GameManager]stored \"") + kSaveKey +
+                              "\" cannot be read (" + err + "); kept aside under \"" + aside +
+                              "\", the record starts from the scene's");
+      return;
+    }
+    std::string what;
+    if (dropped > 0) what = std::to_string(dropped) + " damaged entries dropped";
+    if (repeated > 0)
+      what += (what.empty() ? "" : ", ") + std::to_string(repeated) +
+              " repeated members read once (the first)";
+    engine::Debug::LogWarning(std::string("[GameManager]stored \"") + kSaveKey + "\": " + what +
+                              "; the rest is kept, the text as it was under \"" + aside + "\"");
   }
   saveData = std::move(*rec);
 }

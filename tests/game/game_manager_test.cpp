@@ -125,6 +125,60 @@ TEST_F(GameManagerTest, ADamagedRecordIsKeptAsideAndNotOverwritten) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("SAVEDATA.damaged-2"), "{also bad");
 }
 
+// A damaged entry or a repeated member costs only itself; the text is still kept aside.
+TEST_F(GameManagerTest, ADamagedRecordLosesOnlyItsDamagedEntries) {
+  const std::string q1 = engine::JsonUtility::ToJson(Question(1, 2, 1, 5, "a_b", "a_n", 4));
+  const std::string s1 = engine::JsonUtility::ToJson(Small().sList[0]);
+  struct Case {
+    std::string text;
+    std::vector<std::string> nList;
+    std::size_t qList, sList;
+    const char* warning;  // empty: the record is whole
+  } cases[] = {
+      {R"({"qList":[)" + q1 + R"(,{"id":"x"},7],"currentQList":[)" + q1 + R"(],"sList":[)" + s1 +
+           R"(,3],"nList":["a",7,"b",null]})",
+       {"a", "b"},
+       1,
+       1,
+       "5 damaged entries dropped"},
+      {R"({"nList":["a","b"],"sList":[],"nList":[]})",
+       {"a", "b"},
+       0,
+       0,
+       "1 repeated members read once"},
+      {R"({"qList":"x","nList":["a"]})", {"a"}, 0, 0, "1 damaged entries dropped"},
+      {R"({"qList":[)" + q1 + R"(],"nList":["a"]})", {"a"}, 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::SetString("SAVEDATA", c.text);
+    gametest::LogCapture log;
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    auto* gm = StartOne(false);
+    EXPECT_EQ(gm->saveData.nList, c.nList);
+    EXPECT_EQ(gm->saveData.qList.size(), c.qList);
+    EXPECT_EQ(gm->saveData.sList.size(), c.sList);
+    EXPECT_EQ(log.Errors(), 0);
+    if (*c.warning) {
+      EXPECT_EQ(log.Count(c.warning, engine::LogType::Warning), 1);
+      EXPECT_EQ(engine::PlayerPrefs::GetString("SAVEDATA.damaged"), c.text);
+    } else {
+      EXPECT_EQ(log.Count("SAVEDATA"), 0);
+      EXPECT_FALSE(engine::PlayerPrefs::HasKey("SAVEDATA.damaged"));
+    }
+  }
+  // A member repeated inside an entry keeps its first value too.
+  engine::PlayerPrefs::SetString("SAVEDATA", R"({"qList":[{"id":3,"num":6,"id":4}]})");
+  world_.reset();
+  world_ = std::make_unique<engine::World>();
+  auto* gm = StartOne(false);
+  ASSERT_EQ(gm->saveData.qList.size(), 1u);
+  EXPECT_EQ(gm->saveData.qList[0].id, 3);
+  EXPECT_EQ(gm->saveData.qList[0].num, 6);
+}
+
 TEST_F(GameManagerTest, AMissingTableLogsAnErrorAndStaysEmpty) {
   engine::Resources::SetRoot(dataDir().string());  // no tables here
   gametest::LogCapture log;
