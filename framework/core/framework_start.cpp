@@ -11,6 +11,8 @@ namespace corvane {
 void StartFramework(const FrameworkSettings& settings) {
   // Completions are delivered once a frame on the main loop.
   engine::World::Get().AddFrameHook([] { services::http::DefaultClient().Poll(); });
+  // Timeouts in game time: real time in a played window, the fixed steps of a headless run.
+  services::http::DefaultClient().SetClock([] { return engine::World::Get().unscaledTime; });
   if (!settings.promoBase.empty()) VeltoAdAdc::SetPromoBase(settings.promoBase);
   // Lets scripts open the promotion panel by `send CVWebviewDebug ...`.
   InstallWebviewDebugHook();

@@ -55,6 +55,8 @@ struct Transfer {
   std::size_t maxBody = 0;
   bool overCap = false;
   bool connected = false;  // a connection was made or reused for this transfer
+  // Deadlines on the client's clock; 0 = none (or curl's own, without a clock).
+  double start = 0, timeout = 0, connectTimeout = 0;
   std::vector<std::uint8_t> body;
   char errbuf[CURL_ERROR_SIZE] = {};
   std::optional<Result> result;  // set when ended, until delivered
@@ -67,6 +69,7 @@ struct Client::Impl {
   std::size_t active = 0;
   RequestId nextId = 1;
   bool shutDown = false;
+  std::function<double()> clock;
 
   static size_t OnWrite(char* ptr, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -155,8 +158,14 @@ struct Client::Impl {
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_USERAGENT, "deskpick");
-    set(CURLOPT_TIMEOUT_MS, ToMillis(req.timeoutSeconds));
-    set(CURLOPT_CONNECTTIMEOUT_MS, ToMillis(req.connectTimeoutSeconds));
+    if (clock) {
+      t.start = clock();
+      t.timeout = ToMillis(req.timeoutSeconds) / 1000.0;
+      t.connectTimeout = ToMillis(req.connectTimeoutSeconds) / 1000.0;
+    } else {
+      set(CURLOPT_TIMEOUT_MS, ToMillis(req.timeoutSeconds));
+      set(CURLOPT_CONNECTTIMEOUT_MS, ToMillis(req.connectTimeoutSeconds));
+    }
     // Refuses an announced Content-Length over the cap before any of the body arrives.
     set(CURLOPT_MAXFILESIZE_LARGE,
         static_cast<curl_off_t>(std::min<std::size_t>(t.maxBody, std::size_t{1} << 62)));
@@ -182,6 +191,23 @@ struct Client::Impl {
       Result r = Classify(t, code);
       Detach(t);
       End(t, std::move(r));
+    }
+  }
+
+  // Ends the transfers whose deadline on the clock has passed, as curl's timeouts would.
+  void Expire() {
+    const double now = clock();
+    for (auto& [id, t] : transfers) {
+      if (!t->easy) continue;
+      const double elapsed = now - t->start;
+      const bool connectLate =
+          !t->connected && t->connectTimeout > 0 && elapsed >= t->connectTimeout;
+      const bool late = t->timeout > 0 && elapsed >= t->timeout;
+      if (!connectLate && !late) continue;
+      Result r;
+      r.state = t->connected ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
+      Detach(*t);
+      End(*t, std::move(r));
     }
   }
 
@@ -274,12 +300,17 @@ bool Client::Abort(RequestId id) {
 void Client::Poll() {
   Impl& m = *impl_;
   if (m.active > 0) m.Drive();
+  if (m.active > 0 && m.clock) m.Expire();
   if (!m.ready.empty()) m.Deliver();
 }
 
 void Client::Shutdown() {
   impl_->shutDown = true;
   impl_->DropAll();
+}
+
+void Client::SetClock(std::function<double()> now) {
+  impl_->clock = std::move(now);
 }
 
 std::size_t Client::Pending() const {

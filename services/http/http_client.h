@@ -77,6 +77,12 @@ class Client {
 
   std::size_t Pending() const;  // started and not yet delivered
 
+  // Seconds on the clock that request deadlines follow, checked in Poll(). Unset, curl
+  // times out in real seconds. The app sets the engine's unscaled clock, so a headless run
+  // (faster than real time) meets its timeouts at the same game time as a player.
+  // Applies to requests started afterwards.
+  void SetClock(std::function<double()> now);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -54,6 +54,7 @@ class HttpClientTest : public ::testing::Test {
                       "text/plain");
     });
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      ++stalled_;
       server_.WaitFor(10s);
       res.set_content("late", "text/plain");
     });
@@ -93,6 +94,7 @@ class HttpClientTest : public ::testing::Test {
 
   testsupport::HttpTestServer server_;
   std::atomic<int> arrived_{0};
+  std::atomic<int> stalled_{0};
   Client client_;  // after the server: closes its connections before the server stops
 };
 
@@ -168,6 +170,29 @@ TEST_F(HttpClientTest, ConnectThatNeverCompletesIsConnectionTimedOut) {
                     .connectTimeoutSeconds = 1});
   EXPECT_EQ(r.state, RequestState::ConnectionTimedOut);
   EXPECT_FALSE(r.response.has_value());
+}
+
+// With a clock set, deadlines count its seconds, not real ones: a headless run's fixed steps.
+TEST_F(HttpClientTest, DeadlinesFollowTheClientsClock) {
+  double now = 100;
+  client_.SetClock([&] { return now; });
+  std::optional<Result> overall, connect;
+  client_.Get({.url = server_.url("/stall"), .timeoutSeconds = 2, .connectTimeoutSeconds = 2},
+              [&](const Result& r) { overall = r; });
+  httptest::FullBacklogListener silent;
+  client_.Get({.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/",
+               .timeoutSeconds = 10,
+               .connectTimeoutSeconds = 2},
+              [&](const Result& r) { connect = r; });
+  ASSERT_TRUE(PollUntil(client_, [&] { return stalled_ > 0; }));
+  now = 101.99;
+  client_.Poll();
+  EXPECT_FALSE(overall || connect);
+  now = 102;
+  client_.Poll();
+  ASSERT_TRUE(overall && connect);
+  EXPECT_EQ(overall->state, RequestState::TimedOut);
+  EXPECT_EQ(connect->state, RequestState::ConnectionTimedOut);
 }
 
 TEST_F(HttpClientTest, FailuresEndInErrorWithMessageAndTrace) {
