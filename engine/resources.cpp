@@ -1,6 +1,7 @@
 // resources.cpp: name → file lookup under the assets folder, with caches for sprites and clips.
 #include "engine/resources.h"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,9 +15,15 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+// Sprites are cached by what is in use: a decoded picture lives while something shows it, and
+// the last few released ones stay a while so that going back to a screen decodes nothing.
+constexpr std::size_t kRecentSpriteBytes = 8u << 20;
+
 struct State {
   std::string root;
-  std::map<std::string, Sprite> sprites;
+  std::map<std::string, std::weak_ptr<const ImageData>> sprites;
+  std::deque<Sprite> recent;  // newest at the back
+  std::size_t recentBytes = 0;
   std::map<std::string, AudioClip> clips;
   std::map<std::string, Resources::TemplateBuilder> templates;
 };
@@ -63,6 +70,8 @@ const std::string& Resources::root() {
 }
 void Resources::ClearCache() {
   st().sprites.clear();
+  st().recent.clear();
+  st().recentBytes = 0;
   st().clips.clear();
 }
 
@@ -80,7 +89,9 @@ std::string Resources::LoadText(const std::string& name) {
 
 Sprite Resources::LoadSprite(const std::string& name) {
   auto& cache = st().sprites;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  if (auto it = cache.find(name); it != cache.end()) {
+    if (Sprite live = it->second.lock()) return live;
+  }
   auto p = Locate(name, {"sprites", ""}, {".png", ".jpg", ".jpeg"});
   if (!p) {
     Debug::LogError("Resources: sprite '" + name + "' not found");
@@ -102,7 +113,15 @@ Sprite Resources::LoadSprite(const std::string& name) {
     in >> img.border[0] >> img.border[1] >> img.border[2] >> img.border[3];
   }
   Sprite s = std::make_shared<const ImageData>(std::move(img));
+  if (cache.size() > 256) std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
   cache[name] = s;
+  auto& recent = st().recent;
+  recent.push_back(s);
+  st().recentBytes += s->rgba.size();
+  while (recent.size() > 1 && st().recentBytes > kRecentSpriteBytes) {
+    st().recentBytes -= recent.front()->rgba.size();
+    recent.pop_front();
+  }
   return s;
 }
 

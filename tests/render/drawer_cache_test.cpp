@@ -116,6 +116,30 @@ TEST_F(Drawer, ASteadyTintIsBakedAndLooksLikeTheModulatedDraw) {
   EXPECT_EQ(drawer->stats().spriteRasters, steady);
 }
 
+TEST_F(Drawer, LargeTintedSpritesAreBlendedNotCopied) {
+  Make({});
+  auto border = Solid(64, 64, {255, 0, 0, 128});
+  DrawList dl = Frame(kW, kH, Color::Black());
+  dl.cmds.push_back(SpriteCmd(border, {0, 0, float(kW), float(kH)}));  // full screen
+  dl.cmds.back().color = {1, 0.5f, 0.5f, 1};
+  for (int i = 0; i < 10; ++i) Draw(dl);
+  EXPECT_EQ(drawer->stats().spriteRasters, 1u);  // its pre-sized copy, no tinted one
+}
+
+TEST_F(Drawer, OneFontFaceServesEverySize) {
+  Make(sdl::SystemFonts());
+  if (!drawer->fontAvailable()) GTEST_SKIP() << "no CJK font on this system";
+  int i = 0;
+  for (int px : {12, 16, 20, 28, 40, 16, 12}) {  // back to earlier sizes too
+    DrawList dl = Frame(kW, kH);
+    dl.cmds.push_back(TextCmd("录取 " + std::to_string(i++), {0, 0, 150, 100}, float(px)));
+    Draw(dl);
+  }
+  EXPECT_EQ(drawer->stats().fontOpens, 1);
+  EXPECT_EQ(drawer->stats().textRasters, 7u);
+  EXPECT_GT(Ink(), 0);
+}
+
 TEST_F(Drawer, CachesStayWithinTheirBounds) {
   DrawerLimits limits;
   limits.spriteBytes = 4 * 40 * 40 * 4;  // four 40 × 40 textures

@@ -1,4 +1,4 @@
-// font_set.cpp: fontconfig lookup with Debian fallbacks, and a small cache of open fonts.
+// font_set.cpp: fontconfig lookup with Debian fallbacks, and one open face per font file.
 #include "engine/backends/sdl/font_set.h"
 
 #include <SDL_ttf.h>
@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kNotoDebian = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kWqyDebian = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr std::size_t kMaxOpenFonts = 12;
 
 bool IsFile(const std::string& p) {
   std::error_code ec;
@@ -41,9 +40,9 @@ FontFiles Locate() {
   FontFiles f;
   // fontconfig answers with its best substitute when the family is missing: accept only the
   // CJK collections themselves.
-  std::string noto = FcMatch("Noto Sans CJK SC:style=Regular");
+  // Debian's own path first: asking fontconfig costs a process at every start.
+  std::string noto = IsFile(kNotoDebian) ? kNotoDebian : FcMatch("Noto Sans CJK SC:style=Regular");
   if (noto.find("NotoSansCJK") == std::string::npos || !IsFile(noto)) noto.clear();
-  if (noto.empty() && IsFile(kNotoDebian)) noto = kNotoDebian;
   if (!noto.empty()) {
     f.regular = noto;
     f.notoCjk = true;
@@ -93,9 +92,10 @@ FontSet::~FontSet() {
 }
 
 void FontSet::CloseAll() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
-  lastUse_.clear();
+  for (Open& o : open_) {
+    if (o.font) TTF_CloseFont(o.font);
+    o = Open{};
+  }
 }
 
 void FontSet::SetFace(FontFace face) {
@@ -106,36 +106,30 @@ void FontSet::SetFace(FontFace face) {
 
 TTF_Font* FontSet::Get(int px, bool bold) {
   if (!available() || px <= 0) return nullptr;
-  const auto key = std::make_pair(px, bold);
-  ++useClock_;
-  if (auto it = fonts_.find(key); it != fonts_.end()) {
-    lastUse_[key] = useClock_;
-    return it->second;
-  }
-  if (fonts_.size() >= kMaxOpenFonts) {
-    auto oldest = lastUse_.begin();
-    for (auto it = lastUse_.begin(); it != lastUse_.end(); ++it) {
-      if (it->second < oldest->second) oldest = it;
-    }
-    TTF_CloseFont(fonts_[oldest->first]);
-    fonts_.erase(oldest->first);
-    lastUse_.erase(oldest);
-  }
   const bool realBold = bold && !files_.bold.empty();
-  const std::string& path = realBold ? files_.bold : files_.regular;
-  const long index = files_.notoCjk ? NotoFaceIndex(face_) : 0;
-  TTF_Font* font = TTF_OpenFontIndex(path.c_str(), px, index);
-  if (!font) {
-    Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +
-                    "; text is not drawn");
-    failed_ = true;
-    return nullptr;
+  // One face per file, its size set as asked: a face per size would hold a copy of the
+  // font's tables for each.
+  Open& o = open_[realBold ? 1 : 0];
+  if (!o.font) {
+    const std::string& path = realBold ? files_.bold : files_.regular;
+    const long index = files_.notoCjk ? NotoFaceIndex(face_) : 0;
+    o.font = TTF_OpenFontIndex(path.c_str(), px, index);
+    if (!o.font) {
+      Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +
+                      "; text is not drawn");
+      failed_ = true;
+      return nullptr;
+    }
+    TTF_SetFontHinting(o.font, TTF_HINTING_LIGHT);
+    o.px = px;
+    ++opens_;
+  } else if (o.px != px) {
+    if (TTF_SetFontSize(o.font, px) != 0) return nullptr;
+    o.px = px;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (bold && !realBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  fonts_[key] = font;
-  lastUse_[key] = useClock_;
-  return font;
+  const int style = bold && !realBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+  if (TTF_GetFontStyle(o.font) != style) TTF_SetFontStyle(o.font, style);
+  return o.font;
 }
 
 FontFiles StartFonts(bool* ttfStarted) {

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "engine/render.h"
 
@@ -38,17 +36,23 @@ class FontSet {
   bool available() const { return !files_.regular.empty() && !failed_; }
   FontFace face() const { return face_; }
   void SetFace(FontFace face);
-  // Font at px pixels per em; nullptr when no font can be opened.
+  // Font at px pixels per em; nullptr when no font can be opened. The face is shared by
+  // every size: use it before the next Get.
   TTF_Font* Get(int px, bool bold);
+  // Faces opened so far (a new face only for a new file or language).
+  int opens() const { return opens_; }
 
  private:
   void CloseAll();
   FontFiles files_;
   FontFace face_;
   bool failed_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::uint64_t useClock_ = 0;
-  std::map<std::pair<int, bool>, std::uint64_t> lastUse_;
+  struct Open {
+    TTF_Font* font = nullptr;
+    int px = 0;
+  };
+  Open open_[2];  // regular, bold file
+  int opens_ = 0;
 };
 
 }  // namespace engine::sdl

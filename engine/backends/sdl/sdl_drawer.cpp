@@ -82,7 +82,10 @@ bool CropToView(SDL_Rect& s, SDL_FRect& d, const SDL_FRect& view) {
 
 // A sprite whose drawn size changed in this many consecutive frames is animating: it is scaled
 // by the renderer until its size holds still, instead of being resampled every frame.
-constexpr int kAnimatingStreak = 3;
+// Two: only the first size of an animation is kept, none of the sizes it passes through.
+constexpr int kAnimatingStreak = 2;
+// A tint is baked only when it held this many frames (a blink or fade never does).
+constexpr int kSteadyTintFrames = 3;
 
 }  // namespace
 
@@ -233,12 +236,13 @@ SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, boo
   if (Tex* t = sized_.Find(key, frame_)) return t;
   // Bake only a tint that held from the last frame: a fade changes it every frame, and
   // rasterising each step would cost more than the renderer's modulated blend.
-  auto [seen, first] = tintSeen_.try_emplace(key, frame_);
-  const bool steady = !first && seen->second + 1 == frame_;
-  seen->second = frame_;
-  if (!steady) return nullptr;
+  // A copy of a large sprite costs more memory than its modulated blend costs time.
+  if (static_cast<long long>(w) * h * 4 > screenPixels_) return nullptr;
+  auto [seen, first] = tintSeen_.try_emplace(key, TintRun{frame_, 0});
+  if (!first) seen->second.run = seen->second.last + 1 == frame_ ? seen->second.run + 1 : 0;
+  seen->second.last = frame_;
+  if (seen->second.run + 1 < kSteadyTintFrames) return nullptr;
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
-  if (static_cast<long long>(w) * h > maxSizedPixels_) return nullptr;
   std::vector<std::uint8_t> rgba = (w == img.width && h == img.height && !nine)
                                        ? img.rgba
                                        : RasterizeSprite(img, w, h, nine, borderScale);
@@ -258,7 +262,7 @@ SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, boo
   ++stats_.spriteRasters;
   if (tintSeen_.size() > 4096) {  // forget tints not drawn lately (fades leave many behind)
     for (auto it = tintSeen_.begin(); it != tintSeen_.end();)
-      it = it->second + 2 < frame_ ? tintSeen_.erase(it) : std::next(it);
+      it = it->second.last + 2 < frame_ ? tintSeen_.erase(it) : std::next(it);
   }
   return sized_.Insert(key, t, frame_);
 }
@@ -289,6 +293,7 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   ++frame_;
   ++stats_.frames;
   maxSizedPixels_ = std::max(1LL << 20, 4LL * width * height);
+  screenPixels_ = static_cast<long long>(width) * height;
   view_[0] = 0;
   view_[1] = 0;
   view_[2] = width;
@@ -342,7 +347,7 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   clipOn_ = false;
 
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
-  sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.idleFrames);
+  sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
   texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
   if (frame_ % 256 == 0) {
     std::erase_if(history_, [this](const auto& kv) {
@@ -351,6 +356,7 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   }
   stats_.spriteTextures = sized_.order.size();
   stats_.textTextures = texts_.order.size();
+  stats_.fontOpens = fonts_.opens();
 }
 
 void SdlDrawer::DrawRect(const PixelRect& r, const Color& c, FillMethod fill, float amount) {

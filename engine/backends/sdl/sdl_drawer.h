@@ -17,12 +17,15 @@ struct SDL_FRect;
 namespace engine::sdl {
 
 // Cache bounds: pixels of pre-sized textures (4 bytes each) and text blocks.
+// What is drawn in a frame is never evicted, so the bounds only limit what is kept for later.
 struct DrawerLimits {
-  std::size_t spriteBytes = 96u << 20;
-  std::size_t sourceBytes = 64u << 20;
-  std::size_t textBytes = 32u << 20;
+  std::size_t spriteBytes = 24u << 20;
+  std::size_t sourceBytes = 8u << 20;
+  std::size_t textBytes = 8u << 20;
   std::size_t textEntries = 512;
-  int idleFrames = 600;  // textures unused this long are released
+  int idleFrames = 60;  // textures unused this long are released
+  // Full-size sources serve only sizes that are animating: they go soon after.
+  int sourceIdleFrames = 30;
 };
 
 struct DrawerStats {
@@ -31,6 +34,7 @@ struct DrawerStats {
   std::uint64_t directDraws = 0;    // sprites scaled by the renderer (size animating)
   std::uint64_t textRasters = 0;    // text blocks laid out and drawn
   std::size_t spriteTextures = 0, textTextures = 0;
+  int fontOpens = 0;  // font faces opened
 };
 
 class SdlDrawer {
@@ -110,11 +114,16 @@ class SdlDrawer {
   int clip_[4] = {0, 0, 0, 0};
   int view_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the screen
   long long maxSizedPixels_ = 1 << 20;
+  long long screenPixels_ = 0;
   Lru<SpriteKey, SpriteKeyHash> sized_;
   Lru<std::uint64_t, U64Hash> sources_;
   Lru<std::string, std::hash<std::string>> texts_;
   std::unordered_map<std::uint64_t, SizeHistory> history_;
-  std::unordered_map<SpriteKey, std::uint64_t, SpriteKeyHash> tintSeen_;  // key → last frame
+  struct TintRun {
+    std::uint64_t last = 0;  // frame it was last drawn in
+    int run = 0;             // frames in a row before that one
+  };
+  std::unordered_map<SpriteKey, TintRun, SpriteKeyHash> tintSeen_;
   std::string keyScratch_;
 };
 
