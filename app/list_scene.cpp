@@ -4,7 +4,9 @@
 #include "app/ui_art.h"
 #include "app/ui_kit.h"
 #include "app/widgets.h"
+#include "engine/application.h"
 #include "engine/world.h"
+#include "game/erase_dialog.h"
 #include "game/game_manager.h"
 #include "game/naiteisya_ichiran_panel.h"
 #include "game/screen_music.h"
@@ -206,6 +208,43 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   detail->SetActive(false);
 }
 
+void BuildEraseDialog(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
+  GameObject* dialog = ui::Fill("EraseDialog", canvas);
+  auto* erase = dialog->AddComponent<game::EraseDialog>();
+  panel->eraseDialog = erase;
+  engine::Ref<game::EraseDialog> ref(erase);
+  const game::EraseTexts texts = game::EraseTextsFor(engine::Application::systemLanguage());
+  GameObject* dim = ui::Fill("Dim", dialog);
+  ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.66f), 0);
+  dim->AddComponent<engine::Button>();  // takes taps without closing: a choice is needed
+
+  GameObject* card = ui::Node("Card", dialog);
+  card->rect.Place({0.5f, 0.5f}, {0, 0}, {540, 400});
+  card->AddComponent<ui::PopIn>()->from = 0.86f;
+  ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {520, 380}, 34);
+  ui::Picture(ui::Fill("Face", card), "ui_panel", c::kCream);
+  GameObject* title = ui::Node("Title", card);
+  title->rect.Place({0.5f, 1}, {0, -40}, {480, 60});
+  title->rect.pivot = {0.5f, 1};
+  ui::Label(title, texts.title, 40, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  GameObject* rule = ui::Node("Rule", card);
+  rule->rect.Place({0.5f, 1}, {0, -112}, {420, 3});
+  ui::Panel(rule, ui::WithAlpha(c::kOrange, 0.5f), 0)->raycastTarget = false;
+  GameObject* msg = ui::Node("Message", card);
+  msg->rect.Place({0.5f, 1}, {0, -132}, {480, 120});
+  msg->rect.pivot = {0.5f, 1};
+  ui::Label(msg, texts.message, 28, c::kInk)->lineSpacing = 1.2f;
+  ui::MakeButton(card, "CancelButton", texts.cancel, {0.5f, 0}, {-118, 44}, {210, 88},
+                 ui::Style(ui::Tone::Blue, 32), [ref] {
+                   if (ref) ref->Cancel();
+                 });
+  ui::MakeButton(card, "EraseButton", texts.erase, {0.5f, 0}, {118, 44}, {210, 88},
+                 ui::Style(ui::Tone::Pink, 32), [ref] {
+                   if (ref) ref->Erase();
+                 });
+  dialog->SetActive(false);
+}
+
 }  // namespace
 
 void BuildList() {
@@ -219,6 +258,7 @@ void BuildList() {
   BuildHeader(safe);
   BuildGrid(safe, panel);
   BuildDetail(canvas, panel);
+  BuildEraseDialog(canvas, panel);
   ui::MakeFader(canvas, {"Title"});
 }
 

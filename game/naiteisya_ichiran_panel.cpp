@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/game_manager.h"
@@ -94,13 +93,11 @@ bool NaiteisyaIchiranPanel::Check() const {
 }
 
 void NaiteisyaIchiranPanel::Update() {
-  // More than four fingers at once: a hidden gesture that erases the stored record.
-  bool erase = engine::Input::touchCount() > 4;
-  if (erase) {
-    engine::PlayerPrefs::DeleteAll();
-    if (!erasing_) engine::Debug::LogWarning("[NaiteisyaIchiranPanel]stored values erased");
-  }
-  erasing_ = erase;
+  // More than four fingers at once: a hidden gesture that asks whether to erase the stored
+  // values. Touches held on do not open it again.
+  bool gesture = engine::Input::touchCount() > 4;
+  if (gesture && !erasing_ && eraseDialog) eraseDialog->Open();
+  erasing_ = gesture;
 }
 
 void NaiteisyaIchiranPanel::Dump(engine::Json& out) const {

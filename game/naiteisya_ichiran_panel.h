@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
+#include "game/erase_dialog.h"
 
 namespace game {
 
@@ -36,6 +37,8 @@ class NaiteisyaIchiranPanel : public engine::Component {
   engine::Ref<engine::GameObject> dBtn;
   engine::Ref<engine::Text> dText1;
   engine::Ref<engine::Text> dText2;
+  // Opened by more than four touches at once; erasing needs its confirmation.
+  engine::Ref<EraseDialog> eraseDialog;
 
   void Start() override;
   void Update() override;

@@ -152,19 +152,31 @@ TEST_F(HiredList, TheDetailWorksThroughTaps) {
   EXPECT_FALSE(DetailOn());
 }
 
-TEST_F(HiredList, FiveTouchesEraseTheStoreAndTheNextRunStoresItAgain) {
+TEST_F(HiredList, FiveTouchesAskFirstAndOnlyEraseDeletesTheStore) {
   gm()->Save();
   OpenList();
+  auto* dialog = panel()->eraseDialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isOpen());
   world().InjectTouches(4);
   Step();
+  EXPECT_FALSE(dialog->isOpen());
+  world().InjectTouches(5);
+  Step();
+  EXPECT_TRUE(dialog->isOpen());
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("SAVEDATA"));
+  // Cancel keeps everything; the gesture asks again.
+  Advance(0.3);  // the card has popped in
+  TapThroughInput(Find("Canvas/EraseDialog/Card/CancelButton"));
+  EXPECT_FALSE(dialog->isOpen());
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("SAVEDATA"));
   world().InjectTouches(5);
   Step();
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("SAVEDATA"));
-  // Every frame they stay: a value written meanwhile goes too.
+  ASSERT_TRUE(dialog->isOpen());
   engine::PlayerPrefs::SetString("other", "x");
-  world().InjectTouches(6);
-  Step();
+  Advance(0.3);  // the card has popped in
+  TapThroughInput(Find("Canvas/EraseDialog/Card/EraseButton"));
+  EXPECT_FALSE(dialog->isOpen());
   EXPECT_TRUE(engine::PlayerPrefs::All().empty());
   EXPECT_EQ(gm()->saveData.nList.size(), 3u);  // the live record is untouched
   StartRun({gametest::Question(1, 1, 1, 200, "chara05_a", "chara05_n", 4)});
@@ -174,6 +186,17 @@ TEST_F(HiredList, FiveTouchesEraseTheStoreAndTheNextRunStoresItAgain) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->nList, gm()->saveData.nList);
   EXPECT_EQ(stored->sList.size(), 4u);
+}
+
+TEST_F(HiredList, TheEraseDialogSpeaksThePlayersLanguage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh-Hans", "清除"}, {"zh", "清除"},  {"zh-CN", "清除"},   {"zh-Hant", "清除"},
+      {"zh-TW", "清除"},   {"ja", "消去"},  {"ja-JP", "消去"},   {"en", "Erase"},
+      {"en-GB", "Erase"},  {"fr", "Erase"}, {"zhuang", "Erase"},
+  };
+  for (auto [lang, erase] : cases) EXPECT_EQ(game::EraseTextsFor(lang).erase, erase) << lang;
+  EXPECT_NE(game::EraseTextsFor("zh-Hant").title, game::EraseTextsFor("zh-Hans").title);
+  EXPECT_EQ(game::EraseTextsFor("zh-HK").title, game::EraseTextsFor("zh-Hant").title);
 }
 
 }  // namespace
