@@ -1,5 +1,9 @@
 # CorvaneDependencies.cmake: the Debian libraries Corvane is built on, declared once for this
 # tree and for any game that finds the installed package (CorvaneConfig.cmake includes it).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 include(CMakeFindDependencyMacro)
 macro(corvane_dependency)
   if(CMAKE_FIND_PACKAGE_NAME)

@@ -11,6 +11,7 @@ namespace {
 struct Facts {
   Application::Config cfg;
   std::vector<std::string> urls;
+  std::function<void(const std::string&)> opener;
   bool quit = false;
 };
 Facts& facts() {
@@ -65,6 +66,10 @@ const std::string& Application::assetsPath() {
 void Application::OpenURL(const std::string& url) {
   facts().urls.push_back(url);
   Debug::Log("Application.OpenURL " + url);
+  if (facts().opener) facts().opener(url);
+}
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+  facts().opener = std::move(opener);
 }
 const std::vector<std::string>& Application::openedUrls() {
   return facts().urls;
@@ -92,6 +97,8 @@ const char* PlatformName(RuntimePlatform p) {
       return "ios";
     case RuntimePlatform::Desktop:
       return "desktop";
+    case RuntimePlatform::Web:
+      return "web";
     default:
       return "editor";
   }

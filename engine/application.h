@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { Editor, Android, IPhone, Desktop };
+enum class RuntimePlatform { Editor, Android, IPhone, Desktop, Web };
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
 class Application {
@@ -19,8 +19,10 @@ class Application {
   static const std::string& persistentDataPath();  // the data directory, created on start
   static const std::string& dataDirectory();       // same as persistentDataPath
   static const std::string& assetsPath();
-  // Records the URL and logs it; opening real browsers is left to the desktop user.
+  // Records the URL and logs it, then hands it to the platform's opener if one is set (the
+  // browser opens it in a new tab); elsewhere opening real browsers is left to the user.
   static void OpenURL(const std::string& url);
+  static void SetUrlOpener(std::function<void(const std::string&)> opener);
   static const std::vector<std::string>& openedUrls();
   static void Quit();
   static bool quitRequested();
@@ -40,6 +42,6 @@ class Application {
   static void SetOnline(bool online);
 };
 
-const char* PlatformName(RuntimePlatform p);  // "editor", "android", "ios", "desktop"
+const char* PlatformName(RuntimePlatform p);  // "editor", "android", "ios", "desktop", "web"
 
 }  // namespace engine

@@ -21,6 +21,9 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/context.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/backends/web/web_platform.h"
+#endif
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -36,6 +39,9 @@ void OnSignal(int) {
 }
 
 std::string DefaultDataDir() {
+#if defined(__EMSCRIPTEN__)
+  return "/data";  // the page mounts it on IndexedDB
+#endif
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/deskpick";
   if (const char* h = std::getenv("HOME"); h && *h)
     return std::string(h) + "/.local/share/deskpick";
@@ -43,6 +49,9 @@ std::string DefaultDataDir() {
 }
 
 std::string DefaultAssetsDir() {
+#if defined(__EMSCRIPTEN__)
+  return "/assets";  // preloaded with the page
+#endif
   if (const char* e = std::getenv("DESKPICK_ASSETS"); e && *e) return e;
   std::error_code ec;
   // Installed layout: <prefix>/bin/deskpick → <prefix>/share/deskpick/assets.
@@ -63,6 +72,9 @@ FontFace FaceFor(const std::string& lang) {
 }
 
 std::string SystemLanguage() {
+#if defined(__EMSCRIPTEN__)
+  return web::BrowserLanguage();
+#endif
   const char* l = std::getenv("LANG");
   std::string s = l ? l : "";
   if (s.rfind("ja", 0) == 0) return "ja";
@@ -215,9 +227,13 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   cfg.platform = opt.platform == "android"   ? RuntimePlatform::Android
                  : opt.platform == "ios"     ? RuntimePlatform::IPhone
                  : opt.platform == "desktop" ? RuntimePlatform::Desktop
+                 : opt.platform == "web"     ? RuntimePlatform::Web
                                              : RuntimePlatform::Editor;
   cfg.language = opt.language;
   cfg.online = !opt.offline;
+#if defined(__EMSCRIPTEN__)
+  cfg.online = cfg.online && web::BrowserOnline();
+#endif
   cfg.dataDir = opt.dataDir;
   cfg.assetsDir = opt.assetsDir;
   Application::Configure(cfg);
@@ -317,6 +333,36 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
   return status;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser owns the loop: main returns and animation frames drive the session.
+int RunApp(int argc, char** argv, const AppDefinition& def) {
+  int status = 0;
+  auto session = AppInit(argc, argv, def, &status);
+  if (!session) {
+    web::ReportScriptEnd(status, "start-up failed");
+    return status;
+  }
+  if (!session->impl().opt.script.empty()) {
+    // A handed-in script runs to its end at once, on fixed steps like a headless run.
+    ScriptRunner runner(*session->impl().world, *session->impl().backend,
+                        [&session] { return session->impl().Frame(nullptr); });
+    status = runner.Run(session->impl().opt.script);
+    std::string error = runner.error();
+    AppQuit(std::move(session), status);
+    web::SyncStorage();
+    web::ReportScriptEnd(status, error);
+    return status;
+  }
+  static std::unique_ptr<AppSession> live;
+  live = std::move(session);
+  web::RunBrowserLoop({[] { return !AppIterate(*live).quit; },
+                       [] {
+                         AppQuit(std::move(live), 0);
+                         web::SyncStorage();
+                       }});
+  return 0;
+}
+#else
 int RunApp(int argc, char** argv, const AppDefinition& def) {
   int status = 0;
   auto session = AppInit(argc, argv, def, &status);
@@ -333,5 +379,7 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
   }
   return AppQuit(std::move(session), status);
 }
+
+#endif
 
 }  // namespace engine

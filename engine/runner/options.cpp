@@ -54,7 +54,7 @@ A portrait puzzle game: find the one applicant who differs from the rest.
   --headless            no window and no sound device; fixed time step
   --data-dir DIR        where progress is kept (default $XDG_DATA_HOME/deskpick)
   --assets DIR          the game's assets folder
-  --platform P          editor (default), android, ios or desktop
+  --platform P          editor (default), android, ios, desktop or web
   --language L          zh-Hans, zh-Hant, zh, ja, en, ... (default from $LANG)
   --screen WxH          screen size in pixels (default 640x1136)
   --safe-area X,Y,W,H   safe area in pixels, origin bottom-left (default: the whole screen)
@@ -112,7 +112,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     } else if (a == "--platform") {
       if (!value(&o.platform)) return std::nullopt;
       if (o.platform != "editor" && o.platform != "android" && o.platform != "ios" &&
-          o.platform != "desktop") {
+          o.platform != "desktop" && o.platform != "web") {
         *error = "unknown platform '" + o.platform + "'";
         return std::nullopt;
       }

@@ -13,6 +13,9 @@
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#if defined(__EMSCRIPTEN__)
+#include "services/web/web_share.h"
+#endif
 
 namespace services::android {
 namespace {
@@ -196,6 +199,13 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   std::error_code ec;
   if (!imagePath.empty() && !fs::is_regular_file(imagePath, ec))
     throw JavaException("java.io.FileNotFoundException", imagePath);
+#if defined(__EMSCRIPTEN__)
+  // The browser has a share sheet of its own.
+  web::Share(text, imagePath);
+  g_lastShare = Share{text, imagePath};
+  ++g_shareCount;
+  return;
+#endif
   auto* root = OverlayRoot(kShareObject);
   if (!root) throw JavaException("android.view.WindowManager$BadTokenException", "no window");
   auto* sheet = engine::CreateObject("Sheet", root);

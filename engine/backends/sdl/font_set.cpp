@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/application.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -38,6 +39,13 @@ std::string FcMatch(const char* pattern) {
 
 FontFiles Locate() {
   FontFiles f;
+  // Fonts shipped with the assets (the web build's subsets) come before the system's.
+  const std::string shipped = Application::assetsPath() + "/fonts/";
+  if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf")) {
+    f.regular = shipped + "regular.otf";
+    if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
+    return f;
+  }
   // fontconfig answers with its best substitute when the family is missing: accept only the
   // CJK collections themselves.
   // Debian's own path first: asking fontconfig costs a process at every start.

@@ -88,6 +88,7 @@ bool SdlWindowBackend::Open(std::string* error) {
   }
   // Without a display server SDL may fall back to a framebuffer, offscreen or dummy driver that
   // shows nothing; those count as a window only when asked for by name.
+#if !defined(__EMSCRIPTEN__)  // a browser page always has its canvas
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   const bool named = asked && *asked;
   auto unset = [](const char* v) { return !SDL_getenv(v) || !*SDL_getenv(v); };
@@ -95,6 +96,7 @@ bool SdlWindowBackend::Open(std::string* error) {
     if (error) *error = "no display to open a window on (DISPLAY is not set)";
     return false;
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("cannot initialise SDL video");
   }

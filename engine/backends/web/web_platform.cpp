@@ -1,0 +1,165 @@
+// web_platform.cpp: browser glue. The page (web/index.html) mounts the data folder on IndexedDB
+// before main runs; this side keeps it in sync and turns page life events into app events.
+#include "engine/backends/web/web_platform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+
+#include "engine/application.h"
+#include "engine/log.h"
+
+extern "C" int __real_fsync(int fd);
+
+namespace engine::web {
+namespace {
+
+bool g_syncWanted = false;
+std::unique_ptr<LoopHooks> g_hooks;
+bool g_stopped = false;
+
+// clang-format off
+EM_JS(void, JsSync, (), {
+  if (Module.deskpickStorage) Module.deskpickStorage.sync();
+});
+EM_JS(int, JsOnline, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(char*, JsLanguages, (), {
+  var l = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+  return stringToNewUTF8(l.join(","));
+});
+EM_JS(void, JsOpenUrl, (const char* url), {
+  var u = UTF8ToString(url);
+  var low = u.toLowerCase();
+  if (low.indexOf("http:") === 0 || low.indexOf("https:") === 0) window.open(u, "_blank", "noopener");
+});
+EM_JS(void, JsAudio, (int on), {
+  var ctx = (typeof SDL2 !== "undefined" && SDL2.audioContext) ? SDL2.audioContext : null;
+  if (ctx) { if (on) ctx.resume(); else ctx.suspend(); }
+});
+EM_JS(void, JsWatchPage, (), {
+  var call = function(name) { return function() { Module["_" + name](); }; };
+  window.addEventListener("pagehide", call("deskpick_web_pagehide"));
+  window.addEventListener("online", call("deskpick_web_online"));
+  window.addEventListener("offline", call("deskpick_web_online"));
+  // Browsers keep audio blocked until the first touch; start it then.
+  var unlock = function() {
+    Module._deskpick_web_unlock_audio();
+    ["touchstart", "pointerdown", "keydown"].forEach(function(e) { window.removeEventListener(e, unlock, true); });
+  };
+  ["touchstart", "pointerdown", "keydown"].forEach(function(e) { window.addEventListener(e, unlock, true); });
+});
+EM_JS(void, JsScriptEnd, (int status, const char* error), {
+  if (Module.onScriptEnd) Module.onScriptEnd(status, UTF8ToString(error));
+});
+// clang-format on
+
+std::string MapLanguage(const std::string& tag) {
+  std::string t;
+  for (char c : tag) t += (c == '_') ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+  auto starts = [&](const char* p) { return t.rfind(p, 0) == 0; };
+  if (starts("zh-hant") || starts("zh-tw") || starts("zh-hk") || starts("zh-mo")) return "zh-Hant";
+  if (starts("zh")) return "zh-Hans";
+  if (starts("ja")) return "ja";
+  if (starts("en")) return "en";
+  return "";
+}
+
+bool g_hidden = false;
+
+void RunOneFrame() {
+  if (!g_hooks || g_stopped) return;
+  if (!g_hooks->frame()) {
+    g_stopped = true;
+    emscripten_cancel_main_loop();
+    g_hooks->quit();
+    return;
+  }
+  if (g_syncWanted) SyncStorage();
+}
+
+void GoBackground(bool hidden) {
+  if (hidden == g_hidden) return;
+  g_hidden = hidden;
+  JsAudio(hidden ? 0 : 1);
+  // Animation frames stop on a hidden page: handle the notices and the save now.
+  if (hidden) {
+    RunOneFrame();
+    SyncStorage();
+  }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  // SDL's own listener has queued the window's hidden/shown event by now.
+  GoBackground(e->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+std::string BrowserLanguage() {
+  char* raw = JsLanguages();
+  std::string all = raw ? raw : "";
+  std::free(raw);
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(',', start);
+    if (end == std::string::npos) end = all.size();
+    std::string lang = MapLanguage(all.substr(start, end - start));
+    if (!lang.empty()) return lang;
+    start = end + 1;
+  }
+  return "zh-Hans";
+}
+
+bool BrowserOnline() {
+  return JsOnline() != 0;
+}
+
+void SyncStorage() {
+  g_syncWanted = false;
+  JsSync();
+}
+
+void ReportScriptEnd(int status, const std::string& error) {
+  JsScriptEnd(status, error.c_str());
+}
+
+void RunBrowserLoop(LoopHooks hooks) {
+  g_hooks = std::make_unique<LoopHooks>(std::move(hooks));
+  Application::SetUrlOpener([](const std::string& url) { JsOpenUrl(url.c_str()); });
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  JsWatchPage();
+  emscripten_set_main_loop(RunOneFrame, 0, 0);
+}
+
+}  // namespace engine::web
+
+extern "C" {
+
+// Every durable write ends in an fsync (file, then folder): push the folder to IndexedDB after
+// the frame that made it.
+int __wrap_fsync(int fd) {
+  engine::web::g_syncWanted = true;
+  return __real_fsync(fd);
+}
+
+EMSCRIPTEN_KEEPALIVE void deskpick_web_pagehide() {
+  // A page being left may never be shown again: say so as the platform would.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_HIDDEN;
+  SDL_PushEvent(&e);
+  engine::web::GoBackground(true);
+}
+
+EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {
+  engine::Application::SetOnline(engine::web::BrowserOnline());
+}
+
+EMSCRIPTEN_KEEPALIVE void deskpick_web_unlock_audio() {
+  engine::web::JsAudio(1);
+}
+
+}  // extern "C"

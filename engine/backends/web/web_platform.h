@@ -1,0 +1,29 @@
+// web_platform.h: the browser as the app's platform (Emscripten builds only): the frame loop
+// on animation frames, the page going to the background, storage sync, facts of the browser.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::web {
+
+// "zh-Hans", "zh-Hant", "ja", "en", … from navigator.languages (first one we know).
+std::string BrowserLanguage();
+bool BrowserOnline();
+
+struct LoopHooks {
+  std::function<bool()> frame;  // one frame; false when the app asked to quit
+  std::function<void()> quit;   // tears the app down after the last frame
+};
+// Runs the app on the browser's animation frames and returns at once. A hidden or left page
+// gets one more frame straight away, so its pause and focus notices and the background save
+// are done, and the storage is flushed, before the browser may freeze or discard the page.
+void RunBrowserLoop(LoopHooks hooks);
+
+// Pushes the data folder to the browser's storage now (also done after every fsync).
+void SyncStorage();
+
+// Tells the page that a scripted run ended (status, error) so its driver can collect results.
+void ReportScriptEnd(int status, const std::string& error);
+
+}  // namespace engine::web

@@ -1,0 +1,20 @@
+#!/usr/bin/python3
+"""Stamps the web site: writes sw.js from web/sw.js with the build's version (a hash over every
+file) and its file list, and version.json with the files' sizes. usage: stamp.py SITE SW_TEMPLATE"""
+import hashlib
+import json
+import pathlib
+import sys
+
+site = pathlib.Path(sys.argv[1])
+template = pathlib.Path(sys.argv[2]).read_text()
+files = sorted(p.name for p in site.iterdir() if p.is_file() and p.name not in ("version.json", "sw.js"))
+h = hashlib.sha256(template.encode())
+sizes = {}
+for name in files:
+    data = (site / name).read_bytes()
+    h.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
+    sizes[name] = len(data)
+version = h.hexdigest()[:16]
+(site / "sw.js").write_text(template.replace("@VERSION@", version).replace("@FILES@", json.dumps(files)))
+(site / "version.json").write_text(json.dumps({"version": version, "files": sizes}, indent=1))

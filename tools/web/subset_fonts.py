@@ -1,0 +1,29 @@
+#!/usr/bin/python3
+"""Subsets Debian's Noto Sans CJK (simplified Chinese face) to the characters the game can show:
+every character of the shipped texts and tables and of the sources' string literals, plus ASCII.
+usage: subset_fonts.py OUTDIR SOURCE_ROOT"""
+import pathlib
+import subprocess
+import sys
+
+out = pathlib.Path(sys.argv[1])
+root = pathlib.Path(sys.argv[2])
+chars = set(chr(c) for c in range(0x20, 0x7F))
+chars.update("…·—–“”‘’、。，！？：；（）《》「」『』【】〜ー・％＋－×÷")
+text_suffixes = {".txt", ".json", ".csv", ".html", ".cpp", ".h", ".tsv", ".xml", ""}
+for folder in ("assets", "game", "framework", "app", "engine", "services"):
+    for p in (root / folder).rglob("*"):
+        if p.is_file() and p.suffix.lower() in text_suffixes and p.stat().st_size < 4_000_000:
+            try:
+                chars.update(p.read_text(encoding="utf-8"))
+            except (UnicodeDecodeError, OSError):
+                pass
+chars = {c for c in chars if c.isprintable() or c == " "}
+out.mkdir(parents=True, exist_ok=True)
+(out / "chars.txt").write_text("".join(sorted(chars)), encoding="utf-8")
+noto = pathlib.Path("/usr/share/fonts/opentype/noto")
+for name, src in (("regular.otf", "NotoSansCJK-Regular.ttc"), ("bold.otf", "NotoSansCJK-Bold.ttc")):
+    subprocess.run(["/usr/bin/python3", "-m", "fontTools.subset", str(noto / src), "--font-number=2", f"--text-file={out / 'chars.txt'}",
+                    "--layout-features=*", "--hinting", "--notdef-outline",
+                    f"--output-file={out / name}"], check=True)
+print(f"subset_fonts: {len(chars)} characters")

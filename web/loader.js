@@ -1,0 +1,157 @@
+// loader.js: starts deskpick in the page. It measures the screen and its safe area, mounts the
+// save folder on IndexedDB, takes the one-tab lock, shows the download progress, and offers a
+// small interface to test drivers (?test): deskpickRun(args, script) runs a script to its end.
+"use strict";
+(function () {
+  var params = new URLSearchParams(location.search);
+  var testMode = params.has("test");
+  var fill = document.getElementById("fill");
+  var message = document.getElementById("message");
+  var loading = document.getElementById("loading");
+  var logs = [];
+  function say(text) { message.textContent = text; }
+
+  // Pixels drawn per CSS pixel: the phone's ratio, held at 2 so a frame stays cheap to draw.
+  function layout() {
+    var scale = Math.min(window.devicePixelRatio || 1, 2);
+    var w = Math.round(window.innerWidth * scale), h = Math.round(window.innerHeight * scale);
+    var s = getComputedStyle(document.getElementById("safe"));
+    var px = function (v) { return parseFloat(v) || 0; };
+    var top = px(s.paddingTop) * scale, right = px(s.paddingRight) * scale;
+    var bottom = px(s.paddingBottom) * scale, left = px(s.paddingLeft) * scale;
+    // The engine's safe area has its origin at the bottom left.
+    return { width: w, height: h, safe: [left, bottom, w - left - right, h - top - bottom].map(Math.round) };
+  }
+
+  var storage = {
+    busy: false, again: false, retries: 0, syncs: 0, verified: 0, failures: 0, waiters: [],
+    // Pushes /data to IndexedDB, then reads every file back from there to check it landed.
+    sync: function () {
+      if (storage.busy) { storage.again = true; return; }
+      storage.busy = true;
+      FS.syncfs(false, function (err) {
+        if (err) { storage.failures++; console.error("storage: sync failed: " + err); storage.done(); return; }
+        storage.syncs++;
+        storage.verify().then(function (ok) {
+          if (ok) { storage.verified++; storage.retries = 0; }
+          else if (storage.retries++ < 3) { console.warn("storage: read-back differs; syncing again"); storage.again = true; }
+          else { storage.failures++; storage.retries = 0; console.error("storage: saved data could not be checked in IndexedDB"); }
+          storage.done();
+        });
+      });
+    },
+    done: function () {
+      storage.busy = false;
+      if (storage.again) { storage.again = false; storage.sync(); return; }
+      var w = storage.waiters; storage.waiters = [];
+      w.forEach(function (f) { f(); });
+    },
+    idle: function () {
+      return new Promise(function (resolve) { if (!storage.busy) resolve(); else storage.waiters.push(resolve); });
+    },
+    verify: function () {
+      return new Promise(function (resolve) {
+        var req = indexedDB.open("/data");
+        req.onerror = function () { resolve(false); };
+        req.onsuccess = function () {
+          var db = req.result, files = [];
+          (function walk(dir) {
+            FS.readdir(dir).forEach(function (n) {
+              if (n === "." || n === "..") return;
+              var p = dir + "/" + n, st = FS.stat(p);
+              if (FS.isDir(st.mode)) walk(p); else files.push(p);
+            });
+          })("/data");
+          var tx = db.transaction(["FILE_DATA"], "readonly"), store = tx.objectStore("FILE_DATA"), ok = true;
+          files.forEach(function (p) {
+            var g = store.get(p);
+            g.onsuccess = function () {
+              var mine = FS.readFile(p), theirs = g.result && g.result.contents;
+              var same = !!theirs && theirs.length === mine.length;
+              for (var i = 0; same && i < mine.length; i++) same = mine[i] === theirs[i];
+              if (!same) { ok = false; console.warn("storage: " + p + " differs: " + (theirs ? theirs.length : "absent") + " vs " + mine.length); }
+            };
+          });
+          tx.oncomplete = function () { db.close(); resolve(ok); };
+          tx.onerror = function () { db.close(); resolve(false); };
+        };
+      });
+    }
+  };
+
+  var started = false;
+  function baseArgs() {
+    var l = layout();
+    return ["--platform", "web", "--screen", l.width + "x" + l.height, "--safe-area", l.safe.join(",")];
+  }
+  function startGame() {
+    if (started) return;
+    started = true;
+    loading.style.display = "none";
+    Module.callMain(baseArgs().concat(params.getAll("arg")));
+  }
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    deskpickStorage: storage,
+    deskpickLogs: logs,
+    print: function (t) { logs.push(t); console.log(t); },
+    printErr: function (t) { logs.push(t); console.warn(t); },
+    setStatus: function (t) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(t || "");
+      if (m) { fill.style.width = (100 * m[1] / m[2]).toFixed(1) + "%"; say("Loading…"); }
+    },
+    preRun: [function () {
+      FS.mkdir("/data");
+      FS.mount(IDBFS, {}, "/data");
+      Module.addRunDependency("deskpick-storage");
+      FS.syncfs(true, function (err) {
+        if (err) console.error("storage: cannot read saved data: " + err);
+        Module.removeRunDependency("deskpick-storage");
+      });
+    }],
+    onRuntimeInitialized: function () {
+      fill.style.width = "100%";
+      window.deskpickReady = true;
+      if (testMode) { loading.style.display = "none"; return; }
+      // One tab plays at a time, so two tabs never write the same save.
+      if (navigator.locks) {
+        navigator.locks.request("deskpick-save", { ifAvailable: true }, function (lock) {
+          if (!lock) { say("deskpick is already open in another tab. Close this tab and go on playing there."); window.deskpickBlocked = true; return; }
+          startGame();
+          return new Promise(function () {});  // held while the page lives
+        });
+      } else {
+        startGame();
+      }
+    }
+  };
+
+  // Test drivers: run a script to its end with the given arguments; resolves {status, error}.
+  window.deskpickRun = function (args, script) {
+    return new Promise(function (resolve) {
+      Module.onScriptEnd = function (status, error) {
+        storage.idle().then(function () { resolve({ status: status, error: error }); });
+      };
+      FS.writeFile("/tmp/deskpick-script.txt", script);
+      started = true;
+      Module.callMain(baseArgs().concat(args, ["--script", "/tmp/deskpick-script.txt"]));
+    });
+  };
+  window.deskpickPlay = function (args) {
+    started = true;
+    Module.callMain(baseArgs().concat(args || []));
+  };
+  window.deskpickReadFile = function (path) {
+    var b = FS.readFile(path), s = "";
+    for (var i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+    return btoa(s);
+  };
+
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+  if ("serviceWorker" in navigator && !params.has("nosw")) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("service worker: " + e); });
+    });
+  }
+})();
