@@ -75,7 +75,7 @@ TEST(CommandLine, RefusesBadInputNamingIt) {
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--data-dir", "--offline"}, "--data-dir needs a value"},
       {{"--script", "--headless"}, "--script needs a value"},
-      {{"--platform", "web"}, "unknown platform 'web'"},
+      {{"--platform", "symbian"}, "unknown platform 'symbian'"},
       {{"--screen", "640"}, "bad --screen"},
       {{"--screen", "640x1136x"}, "bad --screen"},
       {{"--screen", "99999999999x100"}, "bad --screen"},
