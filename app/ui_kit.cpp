@@ -252,6 +252,11 @@ void FadeTo(const std::string& scene) {
   GameObject* fader = engine::World::Get().FindByName("Fader");
   auto* anim = fader ? fader->GetComponent<engine::Animator>() : nullptr;
   if (!anim || anim->state().rfind("to", 0) == 0) return;  // already leaving
+  // A destination the fader was not built with would leave the button doing nothing.
+  if (!anim->controller || !anim->controller->Find("to" + scene)) {
+    engine::Debug::LogError("[Fader]no fade to " + scene);
+    return;
+  }
   anim->SetTrigger("to" + scene);
 }
 

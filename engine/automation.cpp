@@ -303,16 +303,24 @@ bool Recorder::Open(const std::string& path) {
   return f_ != nullptr;
 }
 
+// Rounded down to the microsecond: a wait rounded up would end a frame later in the replay.
+void Recorder::Wait(double seconds) {
+  const double us = std::floor(seconds * 1e6);
+  if (us >= 1) std::fprintf(f_, "wait %.6f\n", us / 1e6);
+}
+
 void Recorder::Event(double before, double after, const std::string& command) {
   if (!f_) return;
-  if (before - last_ > 1e-6) std::fprintf(f_, "wait %.6f\n", before - last_);
+  Wait(before - last_);
   last_ = after;
   std::fprintf(f_, "%s\n", command.c_str());
   std::fflush(f_);
 }
 
-void Recorder::Close() {
-  if (f_) std::fclose(f_);
+void Recorder::Close(double end) {
+  if (!f_) return;
+  Wait(end - last_);
+  std::fclose(f_);
   f_ = nullptr;
 }
 

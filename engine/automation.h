@@ -60,10 +60,13 @@ class Recorder {
   bool Open(const std::string& path);
   // `before`: unscaled time when the event's frame began; `after`: when it ended.
   void Event(double before, double after, const std::string& command);
-  void Close();
+  // `end`: unscaled time when the session ended. The closing wait lets a replay run as long
+  // as the session did, so it ends in the same state rather than at the last tap.
+  void Close(double end);
   bool active() const { return f_ != nullptr; }
 
  private:
+  void Wait(double seconds);
   std::FILE* f_ = nullptr;
   double last_ = 0;
 };

@@ -324,7 +324,7 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
   auto& impl = s->impl();
   impl.stats.Write();
   if (impl.def.teardown) impl.def.teardown();
-  impl.recorder.Close();
+  impl.recorder.Close(impl.world->unscaledTime);
   PlayerPrefs::Close();
   impl.world.reset();
   impl.backend.reset();

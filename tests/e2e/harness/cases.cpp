@@ -87,7 +87,8 @@ int RunCase(const CaseOptions& o) {
     const fs::path prefs = o.script.parent_path() / (name + ".prefs.json");
     if (fs::exists(prefs)) fs::copy_file(prefs, o.work / "data" / "prefs.json");
     CaseRun run(o);
-    run.Launch("log.txt");
+    // Every case's session is recorded too: a failure comes with its replay.
+    run.Launch("log.txt", {"--record", (o.work / "recorded.txt").string()});
     auto it = Registry().find(name);
     if (it != Registry().end()) it->second(run);
   } catch (const CheckFailure& e) {

@@ -19,7 +19,9 @@ inline void Expect(bool ok, const std::string& what) {
 
 template <typename T>
 std::string ToText(const T& v) {
-  if constexpr (std::is_convertible_v<T, std::string>)
+  if constexpr (std::is_same_v<T, nlohmann::json>)
+    return v.dump();
+  else if constexpr (std::is_convertible_v<T, std::string>)
     return std::string(v);
   else if constexpr (std::is_arithmetic_v<T>)
     return std::to_string(v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/dump.h"
+#include "tests/e2e/harness/paths.h"
 #include "tests/e2e/harness/promo_host.h"
 #include "tests/e2e/harness/record.h"
 
@@ -50,17 +51,6 @@ struct Session {
 };
 
 std::vector<Session> Sessions();
-
-// Object paths of the scenes, as the scripts use them.
-inline const std::string kPanel = "CVWebviewInformation/WebviewPanel_portrait";
-inline const std::string kGamePanel = "Canvas/GamePanel";
-inline const std::string kResultCard = "Canvas/GamePanel/ResultPanel/Card";
-inline const std::string kGrid = "Canvas/GamePanel/SafeArea/Board/Grid";
-inline const std::string kTitleCount = "Canvas/AnimationPanel/SafeArea/CardGroup/Tag/Text";
-inline const std::string kListContent = "Canvas/SafeArea/ListView/Content";
-inline const std::string kListCount = "Canvas/SafeArea/Header/Count/Text";
-inline const std::string kDetailCard = "Canvas/Detail/Card";
-inline const std::string kInterstitial = "AdsSdkOverlay/AdMobInterstitial";
 
 // Each line starts one of the log's lines, in this order (others may come between).
 void ExpectInOrder(const std::vector<std::string>& log, const std::vector<std::string>& starts,
