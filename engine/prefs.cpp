@@ -165,7 +165,9 @@ std::string KeepEntriesAside(const std::string& file, const std::vector<std::str
 enum class FileState { Missing, Unreadable, Read };
 FileState ReadFile(const std::string& path, std::string& out) {
   std::error_code ec;
-  if (!fs::exists(path, ec)) return ec ? FileState::Unreadable : FileState::Missing;
+  auto st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return FileState::Missing;
+  if (ec || st.type() != fs::file_type::regular) return FileState::Unreadable;
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -218,10 +220,10 @@ void Load(Store& s) {
   } else if (prevOk) {
     Debug::LogWarning("prefs: " + file + " is missing; " + from);
   }
+  s.mainDamaged = true;  // whatever is at prefs.json never replaces the good generation
   if (!prevOk) return;
   Take(s, prev, pr);
-  s.dirty = true;        // put prefs.json back
-  s.mainDamaged = true;  // and never let a damaged one replace the good generation
+  s.dirty = true;  // put prefs.json back
 }
 
 void ReleaseLock(Store& s) {

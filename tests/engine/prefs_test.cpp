@@ -201,3 +201,25 @@ TEST_F(Prefs, InvalidUtf8IsRefusedWhenSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Something that is not a file where prefs.json belongs is neither moved nor taken for a
+// generation: the good generation loads and saves report failure until it is gone.
+TEST_F(Prefs, ADirectoryInPlaceOfTheFileIsLeftAlone) {
+  engine::PlayerPrefs::SetString("gen", "1");
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  std::filesystem::rename(dataDir() / "prefs.json", dataDir() / "prefs.json.prev");
+  std::filesystem::create_directories(dataDir() / "prefs.json" / "inner");
+  engine::PlayerPrefs::Open(dataDir().string());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("gen"), "1");
+  EXPECT_FALSE(engine::PlayerPrefs::Save());
+  EXPECT_TRUE(engine::SaveHealth::Failing());
+  EXPECT_TRUE(std::filesystem::is_directory(dataDir() / "prefs.json" / "inner"));
+  EXPECT_EQ(ReadAll(dataDir() / "prefs.json.prev"), R"({"gen":"1"})");
+  std::filesystem::remove_all(dataDir() / "prefs.json");
+  EXPECT_TRUE(engine::PlayerPrefs::Save());
+  EXPECT_FALSE(engine::SaveHealth::Failing());
+}
+
+}  // namespace
