@@ -3,10 +3,15 @@
 // leaves fields whose member is missing at their current value.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -19,9 +24,41 @@ Json ParseJson(std::string_view text);
 // The same, but a repeated name keeps its first value and adds one to *repeatedMembers.
 Json ParseJson(std::string_view text, int* repeatedMembers);
 
+// get_to, but a number that does not fit the field (1e30 or 4294967296 for an int32, 2.5 for
+// an int, 1e300 for a float) throws out_of_range instead of being cast (undefined behaviour).
+template <class BasicJson, class T>
+void ReadField(const BasicJson& j, T& out) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    using L = std::numeric_limits<T>;
+    bool fits = false;
+    if (j.is_number_unsigned())
+      fits = std::in_range<T>(j.template get<std::uint64_t>());
+    else if (j.is_number_integer())
+      fits = std::in_range<T>(j.template get<std::int64_t>());
+    else if (j.is_number_float()) {
+      const double d = j.template get<double>();
+      fits = d == std::trunc(d) && d >= double(L::min()) && d < double(L::max()) + 1.0;
+    } else {
+      j.get_to(out);  // the library's own type error
+      return;
+    }
+    if (!fits) throw nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+    out = j.is_number_float() ? T(j.template get<double>()) : j.template get<T>();
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (j.is_number_float()) {
+      const double d = j.template get<double>();
+      if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<T>::max()))
+        throw nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+    }
+    j.get_to(out);
+  } else {
+    j.get_to(out);
+  }
+}
+
 #define ENGINE_JSON_TO_FIELD(f) j[#f] = t.f;
 #define ENGINE_JSON_FROM_FIELD(f) \
-  if (auto it = j.find(#f); it != j.end()) it->get_to(t.f);
+  if (auto it = j.find(#f); it != j.end()) ::engine::ReadField(*it, t.f);
 
 // Declares to_json / from_json for a record, in the order the fields are named.
 #define ENGINE_SERIALIZABLE(Type, ...)                                                             \

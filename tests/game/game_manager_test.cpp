@@ -147,6 +147,13 @@ TEST_F(GameManagerTest, ADamagedRecordLosesOnlyItsDamagedEntries) {
        0,
        "1 repeated members read once"},
       {R"({"qList":"x","nList":["a"]})", {"a"}, 0, 0, "1 damaged entries dropped"},
+      // Numbers that do not fit an int32 are damage, not a cast.
+      {R"({"qList":[)" + q1 +
+           R"(,{"num":1e30},{"num":4294967296},{"id":-2147483649},{"num":2.5},{"num":-1e300}]})",
+       {},
+       1,
+       0,
+       "5 damaged entries dropped"},
       {R"({"qList":[)" + q1 + R"(],"nList":["a"]})", {"a"}, 1, 0, ""},
   };
   for (const Case& c : cases) {
