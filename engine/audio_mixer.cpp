@@ -169,9 +169,13 @@ AudioClip DecodeWav(std::string name, std::span<const std::uint8_t> bytes, std::
   clip->channels = fmt.channels;
   const std::size_t bytesPerSample = std::size_t(fmt.bits / 8);
   const std::size_t count = dataSize / bytesPerSample;
-  clip->samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i)
-    clip->samples[i] = DecodeSample(fmt, data + i * bytesPerSample);
+  clip->pcm.resize(count);
+  if (fmt.bits == 16 && fmt.tag == kFormatPcm) {
+    for (std::size_t i = 0; i < count; ++i) clip->pcm[i] = std::int16_t(Le16(data + i * 2));
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      clip->pcm[i] = ToPcm(DecodeSample(fmt, data + i * bytesPerSample));
+  }
   if (error) error->clear();
   return clip;
 }
@@ -286,7 +290,8 @@ void Mixer::MixLocked(float* out, int frames) {
     const std::size_t len = c.frames();
     const double end = double(len);
     const double step = double(c.sampleRate) * double(v.pitch) / double(rate_);
-    const float* s = c.samples.data();
+    const std::int16_t* s = c.pcm.data();
+    const float gain = v.volume * kPcmScale;
     // Invariant: a live voice has pos < end; reaching the end wraps or finishes it at once.
     for (int i = 0; i < frames; ++i) {
       if (out) {
@@ -296,13 +301,13 @@ void Mixer::MixLocked(float* out, int frames) {
         const std::size_t i1 = i0 + 1 < len ? i0 + 1 : (v.loop ? 0 : i0);
         float l, r;
         if (c.channels == 2) {
-          l = s[2 * i0] + (s[2 * i1] - s[2 * i0]) * t;
-          r = s[2 * i0 + 1] + (s[2 * i1 + 1] - s[2 * i0 + 1]) * t;
+          l = float(s[2 * i0]) + float(s[2 * i1] - s[2 * i0]) * t;
+          r = float(s[2 * i0 + 1]) + float(s[2 * i1 + 1] - s[2 * i0 + 1]) * t;
         } else {
-          l = r = s[i0] + (s[i1] - s[i0]) * t;
+          l = r = float(s[i0]) + float(s[i1] - s[i0]) * t;
         }
-        out[2 * i] += l * v.volume;
-        out[2 * i + 1] += r * v.volume;
+        out[2 * i] += l * gain;
+        out[2 * i + 1] += r * gain;
       }
       v.pos += step;
       if (v.pos >= end) {

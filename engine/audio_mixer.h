@@ -13,12 +13,21 @@ namespace engine {
 struct AudioClipData {
   std::string name;
   int sampleRate = 44100;
-  int channels = 2;            // 1 or 2
-  std::vector<float> samples;  // interleaved, -1..1
-  std::size_t frames() const { return channels ? samples.size() / channels : 0; }
+  int channels = 2;  // 1 or 2
+  // Interleaved 16-bit: half the memory of floats, and what every clip we ship holds.
+  std::vector<std::int16_t> pcm;
+  std::size_t frames() const { return channels ? pcm.size() / channels : 0; }
   float length() const { return sampleRate ? float(frames()) / float(sampleRate) : 0.0f; }
 };
 using AudioClip = std::shared_ptr<const AudioClipData>;  // empty = no clip
+
+// A sample in -1..1 as 16-bit PCM (rounded, limited).
+inline std::int16_t ToPcm(float v) {
+  const float x = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+  const float scaled = x * 32767.0f;
+  return std::int16_t(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
+}
+constexpr float kPcmScale = 1.0f / 32768.0f;
 
 // Decodes RIFF/WAVE PCM (8/16/24/32-bit int, 32-bit float; mono or stereo).
 // Returns an empty clip and sets *error on malformed input.

@@ -9,7 +9,7 @@ build=(build-essential cmake pkg-config git ca-certificates
        libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev)
 test=(libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev clang-format-14 appstream
       xvfb xauth python3)
-bench=(libbenchmark-dev libabsl-dev python3)
+bench=(libbenchmark-dev libabsl-dev python3 xvfb xauth heaptrack)
 [ $# -eq 0 ] && set -- build
 pkgs=()
 for group in "$@"; do

@@ -19,7 +19,7 @@ AudioClip Constant(const char* name, float value, int frames, int rate = kRate, 
   c->name = name;
   c->sampleRate = rate;
   c->channels = channels;
-  c->samples.assign(std::size_t(frames * channels), value);
+  c->pcm.assign(std::size_t(frames * channels), engine::ToPcm(value));
   return c;
 }
 
@@ -28,7 +28,7 @@ AudioClip Ramp(const char* name, int frames) {  // sample i = i / frames
   c->name = name;
   c->sampleRate = kRate;
   c->channels = 1;
-  for (int i = 0; i < frames; ++i) c->samples.push_back(float(i) / float(frames));
+  for (int i = 0; i < frames; ++i) c->pcm.push_back(engine::ToPcm(float(i) / float(frames)));
   return c;
 }
 
@@ -69,8 +69,8 @@ TEST(Mixer, ResamplesWithLinearInterpolation) {
   m.Play(1, Ramp("ramp", 100), 0.5f, 1, false);  // half speed: every other output is a midpoint
   auto out = Render(m, 8);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_NEAR(out[2 * i], 0.005f * float(i), 1e-6) << i;
-    EXPECT_EQ(out[2 * i], out[2 * i + 1]);  // mono goes to both sides
+    EXPECT_NEAR(out[2 * i], 0.005f * float(i), 1.0 / 32768) << i;  // 16-bit samples
+    EXPECT_EQ(out[2 * i], out[2 * i + 1]);                         // mono goes to both sides
   }
 }
 
@@ -78,7 +78,8 @@ TEST(Mixer, StereoKeepsSidesAndVolumeScales) {
   auto c = std::make_shared<AudioClipData>();
   c->sampleRate = kRate;
   c->channels = 2;
-  c->samples = {0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f};
+  c->pcm.assign(8, engine::ToPcm(0.5f));
+  for (std::size_t i = 1; i < 8; i += 2) c->pcm[i] = engine::ToPcm(-0.25f);
   Mixer m(kRate);
   m.Play(1, c, 1, 0.5f, false);
   auto out = Render(m, 1);

@@ -37,7 +37,8 @@ std::shared_ptr<AudioClipData> Tone(int frames) {  // starts loud so its onset i
   c->name = "tone";
   c->sampleRate = 44100;
   c->channels = 1;
-  for (int i = 0; i < frames; ++i) c->samples.push_back(0.5f - 0.25f * float(i % 7) / 7.0f);
+  for (int i = 0; i < frames; ++i)
+    c->pcm.push_back(engine::ToPcm(0.5f - 0.25f * float(i % 7) / 7.0f));
   return c;
 }
 

@@ -17,7 +17,7 @@ engine::AudioClip Tone(int frames) {
   auto c = std::make_shared<engine::AudioClipData>();
   c->name = "tone";
   c->channels = 1;
-  c->samples.assign(std::size_t(frames), 0.25f);
+  c->pcm.assign(std::size_t(frames), engine::ToPcm(0.25f));
   return c;
 }
 

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> v) {
 
 class WavFormats : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(WavFormats, DecodesToNormalisedFloat) {
+TEST_P(WavFormats, DecodesToNormalisedSixteenBit) {
   const FormatCase& c = GetParam();
   std::string err = "stale";
   auto clip = DecodeWav(c.name, Wav(c.tag, c.channels, 22050, c.bits, c.data), &err);
@@ -40,9 +40,11 @@ TEST_P(WavFormats, DecodesToNormalisedFloat) {
   EXPECT_EQ(clip->name, c.name);
   EXPECT_EQ(clip->sampleRate, 22050);
   EXPECT_EQ(clip->channels, c.channels);
-  ASSERT_EQ(clip->samples.size(), c.expect.size());
+  ASSERT_EQ(clip->pcm.size(), c.expect.size());
+  // Kept as 16-bit: within one step of the exact value.
   for (std::size_t i = 0; i < c.expect.size(); ++i)
-    EXPECT_NEAR(clip->samples[i], c.expect[i], 1e-6) << "sample " << i;
+    EXPECT_NEAR(float(clip->pcm[i]) * engine::kPcmScale, c.expect[i], 1.0 / 32768)
+        << "sample " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,8 +88,8 @@ TEST(WavDecode, ExtensibleFormatAndUnknownChunksAreHandled) {
   auto clip = DecodeWav("ext", Riff(c), &err);
   ASSERT_TRUE(clip) << err;
   EXPECT_EQ(clip->sampleRate, 8000);
-  ASSERT_EQ(clip->samples.size(), 1u);
-  EXPECT_FLOAT_EQ(clip->samples[0], 0.5f);
+  ASSERT_EQ(clip->pcm.size(), 1u);
+  EXPECT_FLOAT_EQ(float(clip->pcm[0]) * engine::kPcmScale, 0.5f);
   EXPECT_FLOAT_EQ(clip->length(), 1 / 8000.0f);
 }
 

@@ -325,7 +325,7 @@ TEST_F(HeadlessRender, ClockAndSilentMixerFollowTheFixedStep) {
   clip->name = "half-second";
   clip->channels = 1;
   clip->sampleRate = mixer.outputRate();
-  clip->samples.assign(std::size_t(mixer.outputRate() / 2), 0.25f);
+  clip->pcm.assign(std::size_t(mixer.outputRate() / 2), engine::ToPcm(0.25f));
   mixer.Play(1, clip, 1, 1, false);
   for (int i = 0; i < 29; ++i) backend->EndFrame(1.0 / 60.0);
   EXPECT_NEAR(backend->Now(), 29.0 / 60.0, 1e-9);
