@@ -1,6 +1,8 @@
 // shipped_assets_test.cpp: the committed tables and files hold what the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,3 +164,88 @@ TEST(ShippedFiles, SpritesAndSoundsDecode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A portrait as the 36-portrait grid shows it (a third of its size), as a deuteranope sees
+// it, in grey levels: what remains when red and green cannot be told apart.
+struct Grey {
+  int w = 0, h = 0;
+  std::vector<float> y;
+};
+
+float ToLinear(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float ToSrgb(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
+}
+
+engine::ImageData LoadSprite(const std::string& sprite) {
+  std::string bytes = ReadAll(AssetsDir() / "sprites" / (sprite + ".png"));
+  return engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// Pixels that are outline ink in one picture and not in the other: a change of shape.
+int InkChanges(const engine::ImageData& a, const engine::ImageData& b) {
+  auto ink = [](const std::uint8_t* p) { return p[3] > 128 && std::max({p[0], p[1], p[2]}) < 90; };
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    n += ink(&a.rgba[i]) != ink(&b.rgba[i]);
+  return n;
+}
+
+Grey SeenSmall(const std::string& sprite) {
+  engine::ImageData img = LoadSprite(sprite);
+  Grey g;
+  g.w = img.width / 3;
+  g.h = img.height / 3;
+  for (int by = 0; by < g.h; ++by)
+    for (int bx = 0; bx < g.w; ++bx) {
+      float rgb[3] = {0, 0, 0};
+      for (int y = by * 3; y < by * 3 + 3; ++y)
+        for (int x = bx * 3; x < bx * 3 + 3; ++x) {
+          const std::uint8_t* p = &img.rgba[std::size_t(y * img.width + x) * 4];
+          float a = float(p[3]) / 255;
+          for (int k = 0; k < 3; ++k) rgb[k] += (float(p[k]) / 255 * a + 0.5f * (1 - a)) / 9;
+        }
+      // Machado, Oliveira and Fernandes (2009), deuteranopia at full severity.
+      float r = ToLinear(rgb[0]), gr = ToLinear(rgb[1]), b = ToLinear(rgb[2]);
+      float sr = ToSrgb(0.367322f * r + 0.860646f * gr - 0.227968f * b);
+      float sg = ToSrgb(0.280085f * r + 0.672501f * gr + 0.047413f * b);
+      float sb = ToSrgb(-0.011820f * r + 0.042940f * gr + 0.968881f * b);
+      g.y.push_back(0.2126f * sr + 0.7152f * sg + 0.0722f * sb);
+    }
+  return g;
+}
+
+}  // namespace
+
+TEST(ShippedPortraits, EveryVariantDiffersFromTheCrowdInShapeAtTheSmallestSize) {
+  Table s = Load(kCollection);
+  ASSERT_FALSE(s.rows.empty());
+  for (const Row& r : s.rows) {
+    const std::string crowd = r[1].substr(0, r[1].size() - 2) + "_n";
+    const Grey n = SeenSmall(crowd);
+    for (int col : {1, 4}) {
+      const std::string& v = r[std::size_t(col)];
+      const Grey g = SeenSmall(v);
+      ASSERT_EQ(g.y.size(), n.y.size()) << v;
+      int x0 = g.w, y0 = g.h, x1 = -1, y1 = -1, count = 0;
+      for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+          if (std::abs(g.y[std::size_t(y * g.w + x)] - n.y[std::size_t(y * g.w + x)]) > 0.12f) {
+            ++count;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+          }
+      // Outlines that move: the variant is told apart without colour.
+      EXPECT_GE(InkChanges(LoadSprite(crowd), LoadSprite(v)), 60)
+          << v << ": differs only by colour";
+      // As big as a 12 x 12 px mark at the 36-portrait size, to a red-green colour-blind eye.
+      EXPECT_TRUE(count >= 60 && std::max(x1 - x0, y1 - y0) + 1 >= 12)
+          << v << ": " << count << " px differ in a box of " << (x1 - x0 + 1) << "x"
+          << (y1 - y0 + 1) << " at the smallest size";
+    }
+  }
+}

@@ -395,6 +395,35 @@ void DrawHairShine(Canvas& c, const Shape& front, const Head& h) {
 
 // ---- body ---------------------------------------------------------------------------
 
+// The red variant is told by its shape as well as its colour: a broad dotted tie with a gold
+// clip, or a large dotted bow with long tails, so colour-blind players see it too.
+void DrawRedNeckwear(Canvas& c, Neckwear neck) {
+  const Color dot = WithAlpha(kWhite, 0.95f);
+  if (neck == Neckwear::Tie) {
+    Shape blade = Polygon({{103, 254}, {117, 254}, {131, 304}, {110, 324}, {89, 304}});
+    c.Outlined(blade, VerticalShade(kRed, 252, 322), kLine, kLineW);
+    c.PushClip(blade);
+    for (Vec d : {Vec{104, 266}, Vec{117, 276}, Vec{100, 292}, Vec{116, 302}, Vec{108, 316}})
+      c.Fill(Circle(d, 4.2f), dot);
+    c.PopClip();
+    c.Outlined(Polygon({{99, 240}, {121, 240}, {118, 257}, {102, 257}}), Shade(kRed, -0.12f), kLine,
+               kLineW);
+    c.Outlined(RoundRect(84, 280, 136, 287, 3), kGold, kLine, 2.2f);
+    return;
+  }
+  Shape tails = Union(Polygon({{106, 248}, {88, 306}, {99, 300}, {108, 308}, {112, 250}}),
+                      Polygon({{114, 248}, {132, 306}, {121, 300}, {112, 308}, {108, 250}}));
+  c.Outlined(tails, Shade(kRed, -0.1f), kLine, kLineW);
+  Shape wings = Union(Blob({{110, 246}, {86, 226}, {68, 234}, {70, 262}, {90, 262}}),
+                      Blob({{110, 246}, {134, 226}, {152, 234}, {150, 262}, {130, 262}}));
+  c.Outlined(wings, VerticalShade(kRed, 224, 264, 0.2f, -0.05f), kLine, kLineW);
+  c.PushClip(wings);
+  for (Vec d : {Vec{80, 240}, Vec{92, 254}, Vec{140, 240}, Vec{128, 254}})
+    c.Fill(Circle(d, 4.2f), dot);
+  c.PopClip();
+  c.Outlined(Circle({110, 246}, 8.5f), Shade(kRed, -0.12f), kLine, kLineW);
+}
+
 void DrawNeckwear(Canvas& c, Neckwear neck, Color tie, bool bowtie) {
   if (neck == Neckwear::OpenCollar) return;
   if (bowtie) {
@@ -451,9 +480,8 @@ void DrawBody(Canvas& c, const Look& look) {
   c.Outlined(Polygon(collar), Shade(look.shirt, 0.08f), kLine, kLineW);
   c.Outlined(Polygon(Mirror(collar)), Shade(look.shirt, 0.08f), kLine, kLineW);
 
-  bool bowtie = look.detail == Detail::Bowtie;
-  Color tie = look.detail == Detail::RedTie ? kRed : look.tie;
-  DrawNeckwear(c, look.neck, tie, bowtie);
+  const bool red = look.detail == Detail::RedTie && look.neck != Neckwear::OpenCollar;
+  if (!red) DrawNeckwear(c, look.neck, look.tie, look.detail == Detail::Bowtie);
 
   std::vector<Vec> lapel{{82, 230}, {110, 314}, {103, 320}, {74, 274}, {83, 264}, {62, 246}};
   Color lapelColor = Shade(look.suit, -0.12f);
@@ -462,6 +490,8 @@ void DrawBody(Canvas& c, const Look& look) {
   c.Outlined(Circle({110, 329}, 4.5f), Shade(look.suit, -0.3f), kLine, 2);
   // Breast pocket seam.
   c.Fill(Capsule({46, 288}, {74, 285}, 1.5f), Shade(look.suit, -0.3f));
+  // Worn over the jacket, so that all of it shows.
+  if (red) DrawRedNeckwear(c, look.neck);
 }
 
 // ---- face ---------------------------------------------------------------------------
@@ -470,7 +500,8 @@ void DrawEyes(Canvas& c, const Look& look, const Head& h) {
   Color eye = Rgb(0x2f2433);
   for (int side : {-1, 1}) {
     Vec e = h.eye(side);
-    bool closed = look.detail == Detail::ClosedEyes || (look.detail == Detail::Wink && side > 0);
+    bool closed = look.detail == Detail::ClosedEyes ||
+                  ((look.detail == Detail::Wink || look.detail == Detail::Tongue) && side > 0);
     if (look.detail == Detail::Sleepy) {
       c.Fill(Arc({e.x, e.y - 6}, 9, 30, 150, 2.6f), eye);
     } else if (closed) {
@@ -509,13 +540,20 @@ void DrawMouth(Canvas& c, const Look& look) {
     return;
   }
   if (look.detail == Detail::Tongue) {
-    c.Outlined(Blob({{m.x - 7, m.y + 8},
-                     {m.x + 7, m.y + 8},
-                     {m.x + 8, m.y + 19},
-                     {m.x, m.y + 24},
-                     {m.x - 8, m.y + 19}}),
-               Rgb(0xff7a93), kLine, 2.4f);
-    c.Fill(Capsule({m.x, m.y + 11}, {m.x, m.y + 17}, 1.1f), Rgb(0xd9506a));
+    // A cheeky face big enough to see in the smallest grid: a wink and the tongue stuck out
+    // of an open grin.
+    c.Outlined(
+        Blob(
+            {{m.x - 18, m.y + 1}, {m.x + 18, m.y + 1}, {m.x + 10, m.y + 12}, {m.x - 10, m.y + 12}}),
+        Rgb(0x6b2430), kLine, 2.6f);
+    c.Outlined(Blob({{m.x - 11, m.y + 5},
+                     {m.x + 11, m.y + 5},
+                     {m.x + 13, m.y + 22},
+                     {m.x, m.y + 32},
+                     {m.x - 13, m.y + 22}}),
+               Rgb(0xff7a93), kLine, 2.6f);
+    c.Fill(Capsule({m.x, m.y + 10}, {m.x, m.y + 23}, 1.5f), Rgb(0xd9506a));
+    return;
   }
   c.Fill(Arc({m.x, m.y - 3}, 11, 30, 150, 2.4f), lip);
 }
