@@ -40,9 +40,19 @@ Context::Context() : previous_(g_current.load()) {
   detail::MakePrefsStore();
   detail::MakeRandomStore();
   Get<Mixer>();
+  engineStores_ = order_.size();
+}
+
+void Context::RestartUpperLayers() {
+  DropDownTo(engineStores_);
 }
 
 Context::~Context() {
+  DropDownTo(0);
+  g_current.store(previous_);
+}
+
+void Context::DropDownTo(std::size_t keep) {
   // Newest first. A store stays reachable while it is being destroyed; one that reaches for a
   // store already gone gets a fresh one, destroyed in turn.
   for (;;) {
@@ -50,7 +60,7 @@ Context::~Context() {
     int index = 0;
     {
       std::lock_guard<std::recursive_mutex> hold(mu_);
-      if (order_.empty()) break;
+      if (order_.size() <= keep) break;
       last = std::move(order_.back().holder);
       index = order_.back().index;
       order_.pop_back();
@@ -58,7 +68,6 @@ Context::~Context() {
     last.reset();
     slots_[std::size_t(index)].store(nullptr, std::memory_order_release);
   }
-  g_current.store(previous_);
 }
 
 Context& Context::Current() {

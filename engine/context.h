@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +33,11 @@ class Context {
   Context& operator=(const Context&) = delete;
 
   static Context& Current();
+
+  // Destroys every store made after the engine's own, newest first: the layers above the
+  // engine start over as in a new process, on the same log, handles, mixer and preferences.
+  // Nothing still alive may use those stores (destroy the world first).
+  void RestartUpperLayers();
 
   // The slot of type T, made (default-constructed) on first use. Safe from any thread.
   template <class T>
@@ -71,7 +78,9 @@ class Context {
 
   std::array<std::atomic<void*>, kMaxSlots> slots_{};
   std::recursive_mutex mu_;
+  void DropDownTo(std::size_t keep);
   std::vector<Entry> order_;  // creation order
+  std::size_t engineStores_ = 0;
   Context* previous_ = nullptr;
 };
 
@@ -91,7 +100,12 @@ class PerRunValue {
     auto& map = PerRun<Values>();
     std::lock_guard<std::mutex> hold(map.mu);
     auto it = map.values.find(this);
-    if (it == map.values.end()) it = map.values.emplace(this, initial_).first;
+    if (it == map.values.end()) {
+      if constexpr (std::is_copy_constructible_v<T>)
+        it = map.values.emplace(this, initial_).first;
+      else
+        it = map.values.try_emplace(this).first;
+    }
     return it->second;
   }
   operator T&() const { return get(); }  // NOLINT: stands in for the plain static
@@ -101,7 +115,19 @@ class PerRunValue {
   }
   T* operator->() const { return &get(); }
   T& operator++() const { return ++get(); }
+  template <class U>
+  T& operator+=(U&& v) const {
+    return get() += std::forward<U>(v);
+  }
+  template <class U>
+  T& operator-=(U&& v) const {
+    return get() -= std::forward<U>(v);
+  }
   T operator++(int) const { return get()++; }
+  template <class U>
+  friend bool operator==(const PerRunValue& a, const U& b) {
+    return a.get() == b;
+  }
 
  private:
   struct Values {

@@ -619,6 +619,7 @@ Screen::Orientation Screen::orientation() {
 namespace detail {
 void MakeRandomStore() {
   PerRun<RandomState>();
+  current();
 }
 }  // namespace detail
 

@@ -6,7 +6,7 @@
 namespace game {
 
 engine::Ref<AdMobManager> AdMobManager::instance_;
-int AdMobManager::countNum = 0;
+engine::PerRunValue<int> AdMobManager::countNum{0};
 
 AdMobManager::AdMobManager() {
   BindMethod("RequestBanner", [this] { RequestBanner(); });
@@ -59,7 +59,7 @@ void AdMobManager::OnGUI() {
 }
 
 void AdMobManager::Dump(engine::Json& out) const {
-  out["countNum"] = countNum;
+  out["countNum"] = countNum.get();
   out["banner"] = banner_;
   out["interstitialRequests"] = interstitialRequests_;
   out["InstCounter"] = corvane::GameAdManager::InstCounter();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "framework/ads/game_ad_manager.h"
 #include "services/ads_sdk/mobile_ads.h"
@@ -19,7 +20,8 @@ class AdMobManager : public engine::Component {
 
   AdMobManager();
   static AdMobManager* instance() { return instance_.get(); }
-  static int countNum;  // interstitial opportunities since the last one shown; never stored
+  static engine::PerRunValue<int>
+      countNum;  // interstitial opportunities since the last one shown; never stored
 
   bool show = false;  // set by viewInterstitial, cleared at the next GUI pass; nothing reads it
 

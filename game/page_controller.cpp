@@ -8,8 +8,8 @@
 
 namespace game {
 
-std::string PageController::beforePage;
-std::string PageController::currentPage;
+engine::PerRunValue<std::string> PageController::beforePage;
+engine::PerRunValue<std::string> PageController::currentPage;
 
 PageController::PageController() {
   BindMethod("GoScene", engine::MethodFn([this](const std::string& s) { GoScene(s); }));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/context.h"
 #include "engine/object.h"
 
 namespace game {
@@ -10,8 +11,9 @@ namespace game {
 class PageController : public engine::Component {
   ENGINE_COMPONENT(PageController)
  public:
-  static std::string beforePage;   // active scene at the last request
-  static std::string currentPage;  // that request's argument, delay part included
+  static engine::PerRunValue<std::string> beforePage;  // active scene at the last request
+  static engine::PerRunValue<std::string>
+      currentPage;  // that request's argument, delay part included
 
   PageController();
   void GoScene(const std::string& sceneName);

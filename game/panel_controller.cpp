@@ -13,7 +13,7 @@
 
 namespace game {
 
-int PanelController::gameCount = 0;
+engine::PerRunValue<int> PanelController::gameCount{0};
 
 PanelController::PanelController() {
   BindMethod("ActiveEventSystem", [this] { ActiveEventSystem(); });
@@ -214,7 +214,7 @@ engine::Routine PanelController::Clear() {
 }
 
 void PanelController::Dump(engine::Json& out) const {
-  out["gameCount"] = gameCount;
+  out["gameCount"] = gameCount.get();
   out["proglessNum"] = _proglessNum;
   out["correctNo"] = _correctNo;
   out["timer"] = _timer;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/context.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "game/save_data.h"
@@ -18,7 +19,8 @@ class PanelController : public engine::Component {
   // Portrait slots of the game screen's grid; the question table is checked against it.
   static constexpr int kGridSlots = 36;
   static constexpr engine::Vector2 kBaseCellSize{220, 350};
-  static int gameCount;  // runs started since the last "cm_result"; lives as long as the app
+  static engine::PerRunValue<int>
+      gameCount;  // runs started since the last "cm_result"; lives as long as the app
 
   PanelController();
 

@@ -22,6 +22,7 @@
 #include "engine/backends/sdl/font_set.h"
 #include "engine/backends/sdl/sprite_raster.h"
 #include "engine/backends/sdl/text_raster.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -232,12 +233,7 @@ class BareLoop {
 };
 
 void ResetGameStatics() {
-  game::PanelController::gameCount = 0;
-  game::PageController::beforePage.clear();
-  game::PageController::currentPage.clear();
-  game::AdMobManager::countNum = 0;
-  corvane::GameAdManager::ResetStaticState();
-  corvane::CorvaneAdMgr::ReleaseConfig();
+  engine::Context::Current().RestartUpperLayers();
 }
 
 // The app's scenes on a headless backend, offline (no promotion panel over the screen), with

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/json.h"
 #include "engine/prefs.h"
 #include "framework/persistence/base64.h"
@@ -45,7 +46,7 @@ void FreshStore(int n) {
   engine::Application::Configure(cfg);
   for (auto& e : fs::directory_iterator(DataDir())) fs::remove_all(e.path());
   engine::PlayerPrefs::Open(DataDir());
-  XPlayerPrefs::Reset();
+  engine::Context::Current().RestartUpperLayers();
   for (int i = 0; i < n; ++i) {
     std::string k = "player_key_" + std::to_string(i);
     switch (i % 4) {
@@ -191,7 +192,7 @@ BENCHMARK(BM_SaveCpu)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecon
 void BM_InitLoad(benchmark::State& state) {
   FreshStore(int(state.range(0)));
   for (auto _ : state) {
-    XPlayerPrefs::Reset();
+    engine::Context::Current().RestartUpperLayers();
     XPlayerPrefs::Init();
     benchmark::DoNotOptimize(XPlayerPrefs::Model());
   }

@@ -9,18 +9,18 @@
 
 namespace corvane {
 
-std::unique_ptr<ScriptableCVADConfig> CorvaneAdMgr::mScriptableCVADConfig;
+engine::PerRunValue<std::unique_ptr<ScriptableCVADConfig>> CorvaneAdMgr::mScriptableCVADConfig;
 
 ScriptableCVADConfig* CorvaneAdMgr::GetConfig() {
-  if (!mScriptableCVADConfig) {
-    mScriptableCVADConfig = ScriptableCVADConfig::LoadAsset();
-    if (mScriptableCVADConfig) mScriptableCVADConfig->LoadConfigureJson();
+  if (!mScriptableCVADConfig.get()) {
+    mScriptableCVADConfig.get() = ScriptableCVADConfig::LoadAsset();
+    if (mScriptableCVADConfig.get()) mScriptableCVADConfig.get()->LoadConfigureJson();
   }
-  return mScriptableCVADConfig.get();
+  return mScriptableCVADConfig.get().get();
 }
 
 void CorvaneAdMgr::ReleaseConfig() {
-  mScriptableCVADConfig.reset();
+  mScriptableCVADConfig.get().reset();
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/context.h"
 #include "framework/ads/corvane_ad_template.h"
 #include "framework/ads/scriptable_cvad_config.h"
 #include "framework/core/singleton.h"
@@ -40,7 +41,7 @@ class CorvaneAdMgr : public SingletonMono<CorvaneAdMgr> {
   engine::Ref<CorvaneAdTemplate> instAdTemplateTemplate;
   engine::Ref<CorvaneAdTemplate> rewardAdTemplate;
   bool isInit = false;
-  static std::unique_ptr<ScriptableCVADConfig> mScriptableCVADConfig;
+  static engine::PerRunValue<std::unique_ptr<ScriptableCVADConfig>> mScriptableCVADConfig;
 };
 
 }  // namespace corvane

@@ -11,8 +11,9 @@
 
 namespace corvane {
 
-int GameAdManager::mDefaultInstCounter = GameAdManager::kDefaultInstCounter;
-std::optional<engine::Screen::Orientation> GameAdManager::requestedOrientation_;
+engine::PerRunValue<int> GameAdManager::mDefaultInstCounter{GameAdManager::kDefaultInstCounter};
+engine::PerRunValue<std::optional<engine::Screen::Orientation>>
+    GameAdManager::requestedOrientation_;
 
 namespace {
 
@@ -153,7 +154,7 @@ bool GameAdManager::getRewardOK() {
 
 void GameAdManager::Dump(engine::Json& out) const {
   out["isInit"] = isInit;
-  out["InstCounter"] = mDefaultInstCounter;
+  out["InstCounter"] = mDefaultInstCounter.get();
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/routine.h"
 #include "engine/world.h"
 #include "framework/ads/corvane_ad_template.h"
@@ -30,11 +31,6 @@ class GameAdManager : public SingletonMono<GameAdManager> {
 
   // The interstitial threshold: 5 at every launch unless the promotion feed supplies one.
   static int InstCounter() { return mDefaultInstCounter; }
-  // Back to the launch values (a fresh program start, for tests).
-  static void ResetStaticState() {
-    mDefaultInstCounter = kDefaultInstCounter;
-    requestedOrientation_.reset();
-  }
   // "cfg_show_rate" as a decimal integer: white space around it and a leading sign accepted.
   static std::optional<int> ParseShowRate(const std::string& text);
 
@@ -50,8 +46,8 @@ class GameAdManager : public SingletonMono<GameAdManager> {
   void FetchAdConfig();
   engine::Routine HideBannerRoutine(int seconds);
 
-  static int mDefaultInstCounter;
-  static std::optional<engine::Screen::Orientation> requestedOrientation_;
+  static engine::PerRunValue<int> mDefaultInstCounter;
+  static engine::PerRunValue<std::optional<engine::Screen::Orientation>> requestedOrientation_;
 };
 
 }  // namespace corvane

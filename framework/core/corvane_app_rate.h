@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/context.h"
 #include "framework/core/game_consts.h"
 #include "framework/core/singleton.h"
 
@@ -31,8 +32,6 @@ class CorvaneAppRate : public SingletonMono<CorvaneAppRate> {
   static void AppGoesToBackground(bool isInBackground);
 
   static bool IsPCEditor() { return isPCEditor; }
-  // A fresh process (tests).
-  static void ResetStaticState() { isPCEditor = false; }
 
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
@@ -47,7 +46,7 @@ class CorvaneAppRate : public SingletonMono<CorvaneAppRate> {
                       int /*timeBeforeReminding*/, bool /*debugMode*/) {}
   static void ShowRateDialog();
 
-  static inline bool isPCEditor = false;
+  static inline engine::PerRunValue<bool> isPCEditor{false};
 };
 
 }  // namespace corvane

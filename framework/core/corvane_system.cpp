@@ -27,9 +27,4 @@ void CorvaneSystem::SetGamePauseActive(bool pause) {
   }
 }
 
-void CorvaneSystem::ResetState() {
-  isGamePause = false;
-  timeScale = 1.0f;
-}
-
 }  // namespace corvane

@@ -1,6 +1,8 @@
 // corvane_system.h: framework start-up and the game pause switch (frozen time, bus announcements).
 #pragma once
 
+#include "engine/context.h"
+
 namespace corvane {
 
 class CorvaneSystem {
@@ -14,12 +16,9 @@ class CorvaneSystem {
   // pause keeps the scale from before the first one and a resume while running leaves it alone.
   static void SetGamePauseActive(bool pause);
 
-  // A fresh process (tests).
-  static void ResetState();
-
  private:
-  static inline bool isGamePause = false;
-  static inline float timeScale = 1.0f;
+  static inline engine::PerRunValue<bool> isGamePause{false};
+  static inline engine::PerRunValue<float> timeScale{1.0f};
 };
 
 }  // namespace corvane

@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/world.h"
 
@@ -97,8 +98,9 @@ class Singleton : public ISingleton {
  public:
   static T* Instance() {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (!mInstance) mInstance = SingletonCreator::CreateSingleton<T>();
-    return mInstance.get();
+    auto& instance = State().instance;
+    if (!instance) instance = SingletonCreator::CreateSingleton<T>();
+    return instance.get();
   }
 
   void OnSingletonInit() override {}
@@ -107,7 +109,8 @@ class Singleton : public ISingleton {
   // (retired, not freed) so references callers still hold stay valid.
   void Dispose() {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (mInstance.get() == this) mRetired.push_back(std::move(mInstance));
+    auto& s = State();
+    if (s.instance.get() == this) s.retired.push_back(std::move(s.instance));
   }
 
  protected:
@@ -116,11 +119,14 @@ class Singleton : public ISingleton {
   Singleton(const Singleton&) = delete;
   Singleton& operator=(const Singleton&) = delete;
 
-  static inline std::unique_ptr<T> mInstance;
-
  private:
+  // The instance belongs to the run (the application context), the lock to the class.
+  struct Instances {
+    std::unique_ptr<T> instance;
+    std::vector<std::unique_ptr<T>> retired;
+  };
+  static Instances& State() { return engine::PerRun<Instances>(); }
   static inline std::recursive_mutex mLock;
-  static inline std::vector<std::unique_ptr<T>> mRetired;
 };
 
 // A component made on first use, or the one already in the loaded scenes. Main thread only.

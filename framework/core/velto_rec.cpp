@@ -18,8 +18,8 @@
 namespace corvane {
 
 engine::Ref<VeltoRec> VeltoRec::_rec;
-std::int32_t VeltoRec::app_start_times = 0;
-std::function<void()> VeltoRec::closeCallback_;
+engine::PerRunValue<std::int32_t> VeltoRec::app_start_times{0};
+engine::PerRunValue<std::function<void()>> VeltoRec::closeCallback_;
 
 namespace {
 // One line per start-up step, so the order can be read from the log.
@@ -34,12 +34,6 @@ VeltoRec* VeltoRec::Instance() {
     if (!_rec) engine::Debug::LogError("VeltoRecis nothing");
   }
   return _rec.get();
-}
-
-void VeltoRec::ResetStaticState() {
-  _rec = nullptr;
-  app_start_times = 0;
-  closeCallback_ = nullptr;
 }
 
 void VeltoRec::Awake() {
@@ -90,9 +84,9 @@ engine::Routine VeltoRec::TryRateStars() {
 
 void VeltoRec::ShowVeltoAd() {
   const std::string channel = CorvaneTrackerMgr::Instance()->GetChannelID();
-  if (!closeCallback_) closeCallback_ = [] {};
+  if (!closeCallback_.get()) closeCallback_ = [] {};
   SimpleWebview::ShowWebviewInformation(GameConsts::BUNDLE_ID, channel,
-                                        engine::Application::platform(), closeCallback_);
+                                        engine::Application::platform(), closeCallback_.get());
 }
 
 void VeltoRec::OnGameRefocused() {
@@ -104,7 +98,7 @@ void VeltoRec::OnGameRefocused() {
 }
 
 void VeltoRec::Dump(engine::Json& out) const {
-  out["app_start_times"] = app_start_times;
+  out["app_start_times"] = app_start_times.get();
   out["count"] = count;
   out["isShownAd"] = isShownAd;
 }

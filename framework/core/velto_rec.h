@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -25,7 +26,7 @@ class VeltoRec : public engine::Component {
   static VeltoRec* Instance();
 
   // The launch count of this launch, after counting (0 until counted).
-  static std::int32_t app_start_times;
+  static engine::PerRunValue<std::int32_t> app_start_times;
 
   void Awake() override;
   void Dump(engine::Json& out) const override;
@@ -37,12 +38,9 @@ class VeltoRec : public engine::Component {
   bool isShownAd = false;
   std::int32_t count = 0;
 
-  // A fresh process (tests): no registered object, nothing counted, no close callback.
-  static void ResetStaticState();
-
  private:
   static engine::Ref<VeltoRec> _rec;
-  static std::function<void()> closeCallback_;
+  static engine::PerRunValue<std::function<void()>> closeCallback_;
 };
 
 }  // namespace corvane

@@ -20,6 +20,8 @@ namespace {
 struct State {
   bool isLoaded = false;
   std::unique_ptr<XPlayerPrefsSaveModel> saveModel;
+  // The preference store outlives this one: withdraw the retry that would save this model.
+  ~State() { engine::SaveHealth::Recovered(std::string(XPlayerPrefs::SaveFileName)); }
 };
 State& state() {
   return engine::PerRun<State>();
@@ -164,12 +166,6 @@ bool XPlayerPrefs::IsLoaded() {
 }
 XPlayerPrefsSaveModel* XPlayerPrefs::Model() {
   return state().saveModel.get();
-}
-
-void XPlayerPrefs::Reset() {
-  engine::SaveHealth::Recovered(std::string(SaveFileName));
-  state().isLoaded = false;
-  state().saveModel.reset();
 }
 
 }  // namespace corvane

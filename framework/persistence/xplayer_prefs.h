@@ -57,8 +57,6 @@ class XPlayerPrefs {
   static bool IsLoaded();
   // The loaded model (nullptr before Init), for tools and tests.
   static XPlayerPrefsSaveModel* Model();
-  // Forgets the loaded store, as a new process would start; for tests and tools.
-  static void Reset();
 };
 
 }  // namespace corvane

@@ -30,15 +30,6 @@ HostBridge& HostBridge::GetInstance() {
   return *bridge;
 }
 
-void HostBridge::Reset() {
-  HostBridge& b = GetInstance();
-  TestCreatives::Remove(b.banner_.get());
-  TestCreatives::Remove(b.fullScreen_.get());
-  std::uint64_t gen = b.generation_ + 1;
-  b = HostBridge();
-  b.generation_ = gen;  // timers and messages of the old bridge are dropped
-}
-
 bool HostBridge::Call(const std::string& method, const std::string& intArg) {
   if (method == "initialize")
     initialize();

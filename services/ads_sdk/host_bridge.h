@@ -41,9 +41,6 @@ class HostBridge {
   bool bannerVisible() const { return banner_.get() != nullptr; }
   std::int32_t gravity() const { return gravity_; }
 
-  // A fresh bridge (tests).
-  static void Reset();
-
  private:
   enum class Slot { Empty, Loading, Ready, Showing };
   void Load(Slot& slot, const char* what);

@@ -293,20 +293,6 @@ void RewardBasedVideoAd::Close() {
   SdkLoop::Post([this] { OnAdClosed.Raise(); });
 }
 
-void RewardBasedVideoAd::Reset() {
-  SdkLoop::Cancel(timer_);
-  TestCreatives::Remove(creative_.get());
-  std::uint64_t ticket = ticket_;
-  *this = RewardBasedVideoAd();
-  ticket_ = ticket + 1;  // callbacks still queued for the old state stay stale
-}
-
 // --- test control
-
-void AdsTestControl::Reset() {
-  SdkLoop::Reset();
-  RewardBasedVideoAd::Instance().Reset();
-  sdk() = SdkState();
-}
 
 }  // namespace services::ads_sdk

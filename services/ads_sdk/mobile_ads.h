@@ -158,9 +158,6 @@ class RewardBasedVideoAd {
   int loadsRequested() const { return loads_; }
   static constexpr int kVideoSeconds = 5;
 
-  // Drops handlers and state (a fresh process, for tests).
-  void Reset();
-
  private:
   enum class State { Idle, Loading, Loaded, Showing };
   RewardBasedVideoAd() = default;
@@ -179,8 +176,6 @@ class RewardBasedVideoAd {
 // Test control over both ad SDK stand-ins.
 class AdsTestControl {
  public:
-  // A fresh SDK: outcomes, rates, timers, the rewarded-video object and the init count.
-  static void Reset();
   static void SetFailureRate(double rate) { SdkLoop::SetFailureRate(rate); }
   static void SetLoadDelay(double minS, double maxS) { SdkLoop::SetLoadDelay(minS, maxS); }
   static void NextLoadsSucceed(int count = 1) { SdkLoop::QueueLoads(LoadOutcome::Succeed, count); }

@@ -165,17 +165,6 @@ engine::GameObject* SdkLoop::Layer() {
   return obj;
 }
 
-void SdkLoop::Reset() {
-  auto& s = st();
-  s.timers.clear();
-  s.posted.clear();
-  s.forced.clear();
-  s.failureRate = 0.1;
-  s.minDelay = 0.5;
-  s.maxDelay = 1.5;
-  s.rng.reset();
-}
-
 void SdkLoop::SetFailureRate(double rate) {
   st().failureRate = std::clamp(rate, 0.0, 1.0);
 }

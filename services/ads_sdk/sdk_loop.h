@@ -38,9 +38,6 @@ class SdkLoop {
   // The surviving root object all test creatives live under ("AdsSdkOverlay").
   static engine::GameObject* Layer();
 
-  // Drops timers, posted events, queued outcomes and the generator (a fresh SDK process).
-  static void Reset();
-
   // Test control.
   static void SetFailureRate(double rate);  // 0..1; default 0.1
   static double failureRate();

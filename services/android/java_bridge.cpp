@@ -84,12 +84,6 @@ void JavaRuntime::UnregisterClass(const std::string& name) {
   table().classes.erase(name);
 }
 
-void JavaRuntime::ResetClasses() {
-  table().classes.clear();
-  table().activity.reset();
-  table().builtins = false;
-}
-
 bool JavaRuntime::HasClass(const std::string& name) {
   if (!Available()) return false;
   EnsureBuiltins();

@@ -64,8 +64,6 @@ class JavaRuntime {
   // Adds or replaces a class (android profile only; elsewhere no class is ever found).
   static void RegisterClass(const std::string& name, JavaClassDef def);
   static void UnregisterClass(const std::string& name);
-  // Back to the built-in classes only (tests).
-  static void ResetClasses();
   static bool HasClass(const std::string& name);
 
   // Throw java.lang.ClassNotFoundException, java.lang.NoSuchMethodError /

@@ -33,8 +33,6 @@ class AdsFrameworkTest : public AdsSdkTest {
 
   void SetUp() override {
     AdsSdkTest::SetUp();
-    corvane::CorvaneAdMgr::ReleaseConfig();
-    corvane::GameAdManager::ResetStaticState();
     assets_ = dataDir() / "assets";
     std::filesystem::create_directories(assets_ / "AndroidConfig");
     engine::Resources::SetRoot(assets_.string());
@@ -52,8 +50,6 @@ class AdsFrameworkTest : public AdsSdkTest {
   void TearDown() override {
     corvane::VeltoAdAdc::SetHttpClient(nullptr);
     corvane::VeltoAdAdc::SetPromoBase("");
-    corvane::CorvaneAdMgr::ReleaseConfig();
-    corvane::GameAdManager::ResetStaticState();
     AdsSdkTest::TearDown();
   }
 

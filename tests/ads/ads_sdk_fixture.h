@@ -17,8 +17,6 @@ class AdsSdkTest : public testsupport::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    services::ads_sdk::AdsTestControl::Reset();
-    services::ads_sdk::HostBridge::Reset();
     services::ads_sdk::AdsTestControl::SetFailureRate(0);
     services::ads_sdk::AdsTestControl::SetLoadDelay(kLoadSeconds, kLoadSeconds);
     logId_ = engine::LogEvents::Subscribe(
@@ -27,8 +25,6 @@ class AdsSdkTest : public testsupport::EngineTest {
   void TearDown() override {
     engine::LogEvents::Unsubscribe(logId_);
     EngineTest::TearDown();
-    services::ads_sdk::AdsTestControl::Reset();
-    services::ads_sdk::HostBridge::Reset();
   }
 
   engine::GameObject* Overlay(const std::string& child) {

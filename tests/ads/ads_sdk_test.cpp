@@ -41,7 +41,7 @@ TEST_F(MobileAdsTest, BannerLoadsAfterItsDelayAndDrawsAStripOfItsSizeAtItsEdge) 
       {AdSize::MediumRectangle(), AdPosition::Top, 300 * k, 250 * k, 1},
   };
   for (const Case& c : cases) {
-    AdsTestControl::Reset();
+    engine::Context::Current().RestartUpperLayers();
     AdsTestControl::SetFailureRate(0);
     AdsTestControl::SetLoadDelay(kLoadSeconds, kLoadSeconds);
     auto banner = BannerView::Create("unit", c.size, c.position);
@@ -93,7 +93,7 @@ TEST_F(MobileAdsTest, QueuedOutcomesComeFirstThenTheSeededFailureRate) {
 
 TEST_F(MobileAdsTest, TheSameSeedGivesTheSameDelaysAndOutcomes) {
   auto draw = [this](std::uint64_t seed) {
-    AdsTestControl::Reset();
+    engine::Context::Current().RestartUpperLayers();
     AdsTestControl::SetFailureRate(0.5);
     engine::Random::InitState(seed);
     std::vector<std::pair<int, double>> out;
@@ -110,7 +110,7 @@ TEST_F(MobileAdsTest, TheSameSeedGivesTheSameDelaysAndOutcomes) {
   engine::Random::InitState(5);
   int expected = engine::Random::Range(0, 1000000);
   engine::Random::InitState(5);
-  AdsTestControl::Reset();
+  engine::Context::Current().RestartUpperLayers();
   SdkLoop::NextLoad();
   EXPECT_EQ(engine::Random::Range(0, 1000000), expected);
 }

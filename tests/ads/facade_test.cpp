@@ -108,7 +108,10 @@ TEST_F(FacadeTest, TheFeedSetsTheThresholdOnlyWithAPositiveNumber) {
   ASSERT_TRUE(WaitForFeed());
   const std::string channel = CorvaneTrackerMgr::Instance()->GetChannelID();
   for (const Case& c : cases) {
-    GameAdManager::ResetStaticState();
+    // Back to the launch value through the feed itself.
+    ServeFeed(R"({"cfg_show_rate": "5"})");
+    Facade()->RequestAds();
+    ASSERT_TRUE(WaitForFeed());
     logs.clear();
     ServeFeed(std::string(R"({"cfg_show_rate": ")") + c.rate + "\"}");
     Facade()->RequestAds();

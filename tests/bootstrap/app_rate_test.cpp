@@ -18,16 +18,7 @@ using engine::RuntimePlatform;
 
 class AppRateTest : public testsupport::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    CorvaneAppRate::ResetStaticState();
-    GameConsts::ReloadSettings();
-  }
-  void TearDown() override {
-    CorvaneAppRate::ResetStaticState();
-    GameConsts::ReloadSettings();
-    EngineTest::TearDown();
-  }
+  void SetUp() override { EngineTest::SetUp(); }
   void UsePlatform(RuntimePlatform p) {
     auto cfg = engine::Application::config();
     cfg.platform = p;
@@ -43,7 +34,7 @@ TEST_F(AppRateTest, InitMarksThePcEditorOnlyOffTheDevices) {
                                                     {RuntimePlatform::IPhone, false}};
   for (auto [platform, pc] : cases) {
     SCOPED_TRACE(engine::PlatformName(platform));
-    CorvaneAppRate::ResetStaticState();
+    engine::Context::Current().RestartUpperLayers();
     UsePlatform(platform);
     CorvaneAppRate::Init();
     EXPECT_EQ(CorvaneAppRate::IsPCEditor(), pc);

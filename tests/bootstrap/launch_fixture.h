@@ -66,18 +66,7 @@ class LaunchTest : public ::testing::Test {
   }
 
   // What a new process starts from: no framework state, no SDK state, no pending requests.
-  static void ResetProcess() {
-    corvane::XPlayerPrefs::Reset();
-    corvane::VeltoRec::ResetStaticState();
-    corvane::CorvaneAppRate::ResetStaticState();
-    corvane::CorvaneSystem::ResetState();
-    corvane::GameAdManager::ResetStaticState();
-    corvane::CorvaneAdMgr::ReleaseConfig();
-    corvane::GameConsts::ReloadSettings();
-    services::ads_sdk::AdsTestControl::Reset();
-    services::ads_sdk::HostBridge::Reset();
-    services::android::JavaRuntime::ResetClasses();
-  }
+  static void ResetProcess() { engine::Context::Current().RestartUpperLayers(); }
 
   // A world with the engine and preferences up, and no scene yet.
   void Open(RuntimePlatform platform, bool online) {

@@ -157,7 +157,7 @@ TEST_F(GamePauseTest, RepeatedRequestsKeepTheScaleFromBeforeTheFirstPause) {
       {"resume while running", {false}, 0.75f},
   };
   for (const auto& row : rows) {
-    CorvaneSystem::ResetState();
+    if (CorvaneSystem::IsGamePause()) CorvaneSystem::SetGamePauseActive(false);
     engine::Time::setTimeScale(0.75f);
     scales.clear();
     for (bool p : row.calls) CorvaneSystem::SetGamePauseActive(p);

@@ -21,9 +21,6 @@ class CoreTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    corvane::GameEventMgr::Instance()->CleanUpAll();
-    corvane::CorvaneSystem::ResetState();
-    services::android::JavaRuntime::ResetClasses();
     logId_ = engine::LogEvents::Subscribe(
         [this](const std::string& text, const std::string&, engine::LogType type) {
           logs_.push_back({type, text});
@@ -32,8 +29,6 @@ class CoreTest : public testsupport::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     engine::LogEvents::Unsubscribe(logId_);
-    corvane::GameEventMgr::Instance()->CleanUpAll();
-    services::android::JavaRuntime::ResetClasses();
   }
 
   int Count(engine::LogType type, const std::string& text) const {

@@ -19,7 +19,6 @@ class GameManagerTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    gametest::ResetGameStatics();
     engine::Resources::SetRoot(std::string(DESKPICK_TEST_DATA) + "/assets");
   }
   // A start-up scene holding only a game manager, as the first scene does.

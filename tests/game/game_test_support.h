@@ -55,15 +55,6 @@ class LogCapture {
   std::uint64_t id_ = 0;
 };
 
-inline void ResetGameStatics() {
-  game::PanelController::gameCount = 0;
-  game::PageController::beforePage.clear();
-  game::PageController::currentPage.clear();
-  game::AdMobManager::countNum = 0;
-  corvane::GameAdManager::ResetStaticState();
-  corvane::CorvaneAdMgr::ReleaseConfig();
-}
-
 inline game::Q Question(int id, int weight, int lo, int hi, std::string correct, std::string miss,
                         int num) {
   return game::Q{id, weight, lo, hi, std::move(correct), std::move(miss), num};
@@ -74,14 +65,12 @@ class GameTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ResetGameStatics();
     // No promotion panel over the screens: the launch counter needs the network.
     engine::Application::SetOnline(false);
     app::RegisterScenes();
   }
   void TearDown() override {
     EngineTest::TearDown();
-    ResetGameStatics();
     engine::Application::SetOnline(true);
   }
 

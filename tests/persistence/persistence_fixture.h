@@ -64,7 +64,6 @@ class PersistenceTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    corvane::XPlayerPrefs::Reset();
     logId_ = engine::LogEvents::Subscribe(
         [this](const std::string& msg, const std::string&, engine::LogType t) {
           logs_.push_back({t, msg});
@@ -72,14 +71,13 @@ class PersistenceTest : public testsupport::EngineTest {
   }
   void TearDown() override {
     engine::LogEvents::Unsubscribe(logId_);
-    corvane::XPlayerPrefs::Reset();
     EngineTest::TearDown();
   }
 
   // A new process: the preference store re-read from disk and the key-value store forgotten.
   void Restart() {
     engine::PlayerPrefs::Open(dataDir().string());
-    corvane::XPlayerPrefs::Reset();
+    engine::Context::Current().RestartUpperLayers();
   }
 
   int CountLogs(const std::string& msg) const {

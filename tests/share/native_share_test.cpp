@@ -29,7 +29,6 @@ class ShareTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    services::android::JavaRuntime::ResetClasses();
     engine::BackendOptions opt;
     opt.width = kW;
     opt.height = kH;

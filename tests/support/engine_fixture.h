@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
