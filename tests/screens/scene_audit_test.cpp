@@ -30,7 +30,6 @@ class SceneAudit : public gametest::GameTest {
     // The device profile builds the most: its SDK overlays and dialogs exist only there.
     platform_ = engine::RuntimePlatform::Android;
     GameTest::SetUp();
-    corvane::CorvaneAppRate::ResetStaticState();  // an editor run before marks it for good
     Boot();
   }
 
