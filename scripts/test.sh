@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-echo "== Source checks: formatting, include layering"
+echo "== Source checks: formatting, include layering, package metadata"
 ./scripts/check_format.sh
 python3 scripts/check_layers.py
+appstreamcli validate --no-net packaging/*.metainfo.xml
 
 echo "== Release build and tests"
 cmake --preset release >/dev/null

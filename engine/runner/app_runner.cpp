@@ -27,6 +27,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/runner/system_language.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -69,19 +70,6 @@ FontFace FaceFor(const std::string& lang) {
   if (lang.rfind("ko", 0) == 0) return FontFace::Korean;
   if (lang == "zh-Hant" || lang == "zh-TW" || lang == "zh-HK") return FontFace::TraditionalChinese;
   return FontFace::SimplifiedChinese;
-}
-
-std::string SystemLanguage() {
-#if defined(__EMSCRIPTEN__)
-  return web::BrowserLanguage();
-#endif
-  const char* l = std::getenv("LANG");
-  std::string s = l ? l : "";
-  if (s.rfind("ja", 0) == 0) return "ja";
-  if (s.rfind("zh_TW", 0) == 0 || s.rfind("zh_HK", 0) == 0) return "zh-Hant";
-  if (s.rfind("zh", 0) == 0) return "zh-Hans";
-  if (s.rfind("en", 0) == 0) return "en";
-  return "zh-Hans";
 }
 
 }  // namespace

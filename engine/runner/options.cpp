@@ -55,7 +55,7 @@ A portrait puzzle game: find the one applicant who differs from the rest.
   --data-dir DIR        where progress is kept (default $XDG_DATA_HOME/deskpick)
   --assets DIR          the game's assets folder
   --platform P          editor (default), android, ios, desktop or web
-  --language L          zh-Hans, zh-Hant, zh, ja, en, ... (default from $LANG)
+  --language L          zh-Hans, zh-Hant, zh, ja, en, ... (default: the user's locale)
   --screen WxH          screen size in pixels (default 640x1136)
   --safe-area X,Y,W,H   safe area in pixels, origin bottom-left (default: the whole screen)
   --seed N              seed of the shared random generator

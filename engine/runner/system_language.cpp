@@ -1,0 +1,30 @@
+// system_language.cpp: the user's preferred locales mapped onto the game's languages.
+#include "engine/runner/system_language.h"
+
+#if defined(__EMSCRIPTEN__)
+#include "engine/backends/web/web_platform.h"
+#endif
+
+namespace engine {
+
+std::string LanguageFor(const std::vector<LocaleTag>& preferred) {
+  for (const LocaleTag& t : preferred) {
+    if (t.language == "ja") return "ja";
+    if (t.language == "zh")
+      return t.country == "TW" || t.country == "HK" || t.country == "MO" || t.country == "HANT"
+                 ? "zh-Hant"
+                 : "zh-Hans";
+    if (t.language == "en") return "en";
+  }
+  return "zh-Hans";
+}
+
+std::string SystemLanguage() {
+#if defined(__EMSCRIPTEN__)
+  return web::BrowserLanguage();
+#else
+  return LanguageFor(PreferredLocales());
+#endif
+}
+
+}  // namespace engine
