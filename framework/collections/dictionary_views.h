@@ -6,11 +6,14 @@
 
 namespace corvane {
 
-// The keys in slot order, always current; the view cannot change the map.
+// The keys or the values in slot order, always current; a view cannot change the map. The
+// two differ only in the field they read, how Contains asks the map and the refusal's text.
 template <class TKey, class TValue>
-class SerializableDictionary<TKey, TValue>::KeyCollection : public IUntypedCollection {
+template <class T, bool OfKeys>
+class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollection {
  public:
-  using DebugView = DictionaryKeyCollectionDebugView<TKey, TValue>;
+  using DebugView = std::conditional_t<OfKeys, DictionaryKeyCollectionDebugView<TKey, TValue>,
+                                       DictionaryValueCollectionDebugView<TKey, TValue>>;
 
   class Enumerator {
    public:
@@ -19,29 +22,29 @@ class SerializableDictionary<TKey, TValue>::KeyCollection : public IUntypedColle
       while (index < dictionary->count) {
         const std::int32_t i = index++;
         if (dictionary->entriesHashCode[i] >= 0) {
-          currentKey = dictionary->entriesKey[i];
+          current = Field(dictionary)[i];
           return true;
         }
       }
       index = dictionary->count + 1;
-      currentKey = TKey{};
+      current = T{};
       return false;
     }
-    const TKey& Current() const noexcept { return currentKey; }
+    const T& Current() const noexcept { return current; }
     std::any CurrentAny() const {
       if (index == 0 || index == dictionary->count + 1) {
         throw InvalidOperationException(SR::InvalidOperation_EnumOpCantHappen);
       }
-      return currentKey;
+      return current;
     }
     void Reset() {
       CheckVersion();
       index = 0;
-      currentKey = TKey{};
+      current = T{};
     }
 
    private:
-    friend class KeyCollection;
+    friend class EntryView;
     explicit Enumerator(const SerializableDictionary* d) : dictionary(d), version(d->version) {}
     void CheckVersion() const {
       if (version != dictionary->version) {
@@ -52,28 +55,34 @@ class SerializableDictionary<TKey, TValue>::KeyCollection : public IUntypedColle
     const SerializableDictionary* dictionary;
     std::int32_t index = 0;
     std::int32_t version;
-    TKey currentKey{};
+    T current{};
   };
 
-  explicit KeyCollection(const SerializableDictionary* d) : dictionary(d) {
+  explicit EntryView(const SerializableDictionary* d) : dictionary(d) {
     if (!d) throw ArgumentNullException("dictionary");
   }
 
   int Count() const final { return dictionary->Count(); }
-  bool Contains(const TKey& key) const { return dictionary->ContainsKey(key); }
-  void CopyTo(std::span<TKey> array, int index) const {
-    dictionary->CheckCopyRange(array.size(), index);
-    dictionary->ForEachLive([&](std::int32_t i) { array[index++] = dictionary->entriesKey[i]; });
+  bool Contains(const T& item) const {
+    if constexpr (OfKeys) {
+      return dictionary->ContainsKey(item);
+    } else {
+      return dictionary->ContainsValue(item);
+    }
   }
-  // Key arrays and std::any arrays can take the keys.
+  void CopyTo(std::span<T> array, int index) const {
+    dictionary->CheckCopyRange(array.size(), index);
+    dictionary->ForEachLive([&](std::int32_t i) { array[index++] = Field(dictionary)[i]; });
+  }
+  // Arrays of the element type and std::any arrays can take the elements.
   void CopyTo(DynamicArray* array, int index) const final {
     CheckUntypedCopyTarget(array, index, Count());
     const std::type_index type = array->ElementType();
-    if (type != typeid(TKey) && type != typeid(std::any)) {
+    if (type != typeid(T) && type != typeid(std::any)) {
       throw ArgumentException(SR::Argument_InvalidArrayType, "array");
     }
     dictionary->ForEachLive(
-        [&](std::int32_t i) { array->SetValue(index++, dictionary->entriesKey[i]); });
+        [&](std::int32_t i) { array->SetValue(index++, Field(dictionary)[i]); });
   }
   Enumerator GetEnumerator() const { return Enumerator(dictionary); }
   EnumeratorIterator<Enumerator> begin() const {
@@ -82,108 +91,36 @@ class SerializableDictionary<TKey, TValue>::KeyCollection : public IUntypedColle
   std::default_sentinel_t end() const { return {}; }
 
   bool IsReadOnly() const { return true; }
-  [[noreturn]] void Add(const TKey&) {
-    throw NotSupportedException(SR::NotSupported_KeyCollectionSet);
-  }
-  [[noreturn]] bool Remove(const TKey&) {
-    throw NotSupportedException(SR::NotSupported_KeyCollectionSet);
-  }
-  [[noreturn]] void Clear() { throw NotSupportedException(SR::NotSupported_KeyCollectionSet); }
+  [[noreturn]] void Add(const T&) { throw NotSupportedException(kRefusal); }
+  [[noreturn]] bool Remove(const T&) { throw NotSupportedException(kRefusal); }
+  [[noreturn]] void Clear() { throw NotSupportedException(kRefusal); }
   bool IsSynchronized() const final { return false; }
   std::mutex& SyncRoot() const final { return dictionary->SyncRoot(); }
 
  private:
+  static constexpr auto kRefusal =
+      OfKeys ? SR::NotSupported_KeyCollectionSet : SR::NotSupported_ValueCollectionSet;
+  static const SlotArray<T>& Field(const SerializableDictionary* d) {
+    if constexpr (OfKeys) {
+      return d->entriesKey;
+    } else {
+      return d->entriesValue;
+    }
+  }
+
   const SerializableDictionary* dictionary;
 };
 
-// The values in slot order, always current; the view cannot change the map.
 template <class TKey, class TValue>
-class SerializableDictionary<TKey, TValue>::ValueCollection : public IUntypedCollection {
+class SerializableDictionary<TKey, TValue>::KeyCollection : public EntryView<TKey, true> {
  public:
-  using DebugView = DictionaryValueCollectionDebugView<TKey, TValue>;
+  using EntryView<TKey, true>::EntryView;
+};
 
-  class Enumerator {
-   public:
-    bool MoveNext() {
-      CheckVersion();
-      while (index < dictionary->count) {
-        const std::int32_t i = index++;
-        if (dictionary->entriesHashCode[i] >= 0) {
-          currentValue = dictionary->entriesValue[i];
-          return true;
-        }
-      }
-      index = dictionary->count + 1;
-      currentValue = TValue{};
-      return false;
-    }
-    const TValue& Current() const noexcept { return currentValue; }
-    std::any CurrentAny() const {
-      if (index == 0 || index == dictionary->count + 1) {
-        throw InvalidOperationException(SR::InvalidOperation_EnumOpCantHappen);
-      }
-      return currentValue;
-    }
-    void Reset() {
-      CheckVersion();
-      index = 0;
-      currentValue = TValue{};
-    }
-
-   private:
-    friend class ValueCollection;
-    explicit Enumerator(const SerializableDictionary* d) : dictionary(d), version(d->version) {}
-    void CheckVersion() const {
-      if (version != dictionary->version) {
-        throw InvalidOperationException(SR::InvalidOperation_EnumFailedVersion);
-      }
-    }
-
-    const SerializableDictionary* dictionary;
-    std::int32_t index = 0;
-    std::int32_t version;
-    TValue currentValue{};
-  };
-
-  explicit ValueCollection(const SerializableDictionary* d) : dictionary(d) {
-    if (!d) throw ArgumentNullException("dictionary");
-  }
-
-  int Count() const final { return dictionary->Count(); }
-  bool Contains(const TValue& value) const { return dictionary->ContainsValue(value); }
-  void CopyTo(std::span<TValue> array, int index) const {
-    dictionary->CheckCopyRange(array.size(), index);
-    dictionary->ForEachLive([&](std::int32_t i) { array[index++] = dictionary->entriesValue[i]; });
-  }
-  // Value arrays and std::any arrays can take the values.
-  void CopyTo(DynamicArray* array, int index) const final {
-    CheckUntypedCopyTarget(array, index, Count());
-    const std::type_index type = array->ElementType();
-    if (type != typeid(TValue) && type != typeid(std::any)) {
-      throw ArgumentException(SR::Argument_InvalidArrayType, "array");
-    }
-    dictionary->ForEachLive(
-        [&](std::int32_t i) { array->SetValue(index++, dictionary->entriesValue[i]); });
-  }
-  Enumerator GetEnumerator() const { return Enumerator(dictionary); }
-  EnumeratorIterator<Enumerator> begin() const {
-    return EnumeratorIterator<Enumerator>(GetEnumerator());
-  }
-  std::default_sentinel_t end() const { return {}; }
-
-  bool IsReadOnly() const { return true; }
-  [[noreturn]] void Add(const TValue&) {
-    throw NotSupportedException(SR::NotSupported_ValueCollectionSet);
-  }
-  [[noreturn]] bool Remove(const TValue&) {
-    throw NotSupportedException(SR::NotSupported_ValueCollectionSet);
-  }
-  [[noreturn]] void Clear() { throw NotSupportedException(SR::NotSupported_ValueCollectionSet); }
-  bool IsSynchronized() const final { return false; }
-  std::mutex& SyncRoot() const final { return dictionary->SyncRoot(); }
-
- private:
-  const SerializableDictionary* dictionary;
+template <class TKey, class TValue>
+class SerializableDictionary<TKey, TValue>::ValueCollection : public EntryView<TValue, false> {
+ public:
+  using EntryView<TValue, false>::EntryView;
 };
 
 // What a debugger shows for a map: a snapshot of its pairs in slot order.
@@ -204,16 +141,15 @@ class IDictionaryDebugView {
   const SerializableDictionary<TKey, TValue>* _dict;
 };
 
-template <class TKey, class TValue>
-class DictionaryKeyCollectionDebugView {
+// What a debugger shows for a key or value view: a snapshot of its elements.
+template <class Collection, class T>
+class CollectionDebugView {
  public:
-  using Collection = typename SerializableDictionary<TKey, TValue>::KeyCollection;
-  explicit DictionaryKeyCollectionDebugView(const Collection* collection)
-      : _collection(collection) {
+  explicit CollectionDebugView(const Collection* collection) : _collection(collection) {
     if (!collection) throw ArgumentNullException("collection");
   }
-  SlotArray<TKey> Items() const {
-    SlotArray<TKey> items(static_cast<std::size_t>(_collection->Count()));
+  SlotArray<T> Items() const {
+    SlotArray<T> items(static_cast<std::size_t>(_collection->Count()));
     _collection->CopyTo(std::span(items.data(), items.size()), 0);
     return items;
   }
@@ -223,21 +159,21 @@ class DictionaryKeyCollectionDebugView {
 };
 
 template <class TKey, class TValue>
-class DictionaryValueCollectionDebugView {
+class DictionaryKeyCollectionDebugView
+    : public CollectionDebugView<typename SerializableDictionary<TKey, TValue>::KeyCollection,
+                                 TKey> {
  public:
-  using Collection = typename SerializableDictionary<TKey, TValue>::ValueCollection;
-  explicit DictionaryValueCollectionDebugView(const Collection* collection)
-      : _collection(collection) {
-    if (!collection) throw ArgumentNullException("collection");
-  }
-  SlotArray<TValue> Items() const {
-    SlotArray<TValue> items(static_cast<std::size_t>(_collection->Count()));
-    _collection->CopyTo(std::span(items.data(), items.size()), 0);
-    return items;
-  }
+  using CollectionDebugView<typename SerializableDictionary<TKey, TValue>::KeyCollection,
+                            TKey>::CollectionDebugView;
+};
 
- private:
-  const Collection* _collection;
+template <class TKey, class TValue>
+class DictionaryValueCollectionDebugView
+    : public CollectionDebugView<typename SerializableDictionary<TKey, TValue>::ValueCollection,
+                                 TValue> {
+ public:
+  using CollectionDebugView<typename SerializableDictionary<TKey, TValue>::ValueCollection,
+                            TValue>::CollectionDebugView;
 };
 
 }  // namespace corvane

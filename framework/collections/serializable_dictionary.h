@@ -44,6 +44,8 @@ class SerializableDictionary : public IUntypedDictionary {
   using Pair = KeyValuePair<TKey, TValue>;
   using DebugView = IDictionaryDebugView<TKey, TValue>;
   class Enumerator;
+  template <class T, bool OfKeys>
+  class EntryView;
   class KeyCollection;
   class ValueCollection;
 
