@@ -126,6 +126,36 @@ TEST_F(Drawer, LargeTintedSpritesAreBlendedNotCopied) {
   EXPECT_EQ(drawer->stats().spriteRasters, 1u);  // its pre-sized copy, no tinted one
 }
 
+TEST_F(Drawer, AFrameLikeSpriteIsDrawnAsItsEdgesWithTheSamePixels) {
+  Make({});
+  // 8-pixel red edge around a clear middle, like the warning border.
+  auto img = std::make_shared<engine::ImageData>();
+  img->width = 128;
+  img->height = 96;
+  img->rgba.assign(std::size_t(128) * 96 * 4, 0);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (x < 8 || y < 8 || x >= 120 || y >= 88) {
+        std::uint8_t* p = &img->rgba[(std::size_t(y) * 128 + x) * 4];
+        p[0] = 255;
+        p[3] = 200;
+      }
+  DrawList dl = Frame(kW, kH, Color::Black());
+  dl.background = {0, 0, 1, 1};
+  dl.cmds.push_back(SpriteCmd(img, {0, 0, float(kW), float(kH)}));
+  dl.cmds.back().color = {1, 1, 1, 0.5f};  // a tint that a blink changes every frame
+  Draw(dl);
+  EXPECT_EQ(drawer->stats().holeDraws, 1u);
+  const auto* px = static_cast<const std::uint32_t*>(surface->pixels);
+  auto at = [&](int x, int y) { return px[y * kW + x]; };
+  EXPECT_EQ(at(kW / 2, kH / 2) & 0xffffff, 0x0000ffu);  // the middle is the background
+  EXPECT_EQ(at(20, kH / 2) & 0xffffff, 0x0000ffu);
+  EXPECT_GT((at(2, 2) >> 16) & 255, 40u);  // the edge is blended in
+  EXPECT_GT((at(kW - 3, kH - 3) >> 16) & 255, 40u);
+  EXPECT_GT((at(kW / 2, kH - 3) >> 16) & 255, 40u);
+  EXPECT_GT((at(2, kH / 2) >> 16) & 255, 40u);
+}
+
 TEST_F(Drawer, OneFontFaceServesEverySize) {
   Make(sdl::SystemFonts());
   if (!drawer->fontAvailable()) GTEST_SKIP() << "no CJK font on this system";

@@ -422,6 +422,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
       prepare(*t);
     }
     SDL_Rect src{0, 0, pw, ph}, dst{x0, y0, pw, ph};
+    if (!filled && !nine && DrawAroundHole(img, *t, x0, y0, pw, ph)) return;
     if (cmd.fillMethod == FillMethod::Horizontal) {
       src.w = dst.w = Round(float(pw) * amount);
     } else if (cmd.fillMethod == FillMethod::Vertical) {
@@ -467,6 +468,55 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
     SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
   }
+}
+
+const SdlDrawer::Hole& SdlDrawer::HoleOf(const ImageData& img) {
+  if (auto it = holes_.find(img.uid); it != holes_.end()) return it->second;
+  if (holes_.size() > 1024) holes_.clear();
+  Hole h;
+  const int w = img.width, ht = img.height;
+  auto alpha = [&](int x, int y) { return img.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
+  if (w >= 64 && ht >= 64 && alpha(w / 2, ht / 2) == 0) {
+    // The transparent run through the centre, across and down; then check the whole box.
+    int x0 = w / 2, x1 = w / 2 + 1, y0 = ht / 2, y1 = ht / 2 + 1;
+    while (x0 > 0 && alpha(x0 - 1, ht / 2) == 0) --x0;
+    while (x1 < w && alpha(x1, ht / 2) == 0) ++x1;
+    while (y0 > 0 && alpha(w / 2, y0 - 1) == 0) --y0;
+    while (y1 < ht && alpha(w / 2, y1) == 0) ++y1;
+    bool clear = 4LL * (x1 - x0) * (y1 - y0) >= static_cast<long long>(w) * ht;
+    for (int y = y0; clear && y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (alpha(x, y) != 0) {
+          clear = false;
+          break;
+        }
+    if (clear) h = {x0, y0, x1, y1};
+  }
+  return holes_.emplace(img.uid, h).first->second;
+}
+
+bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph) {
+  // Blending fully transparent pixels changes nothing: a frame-like sprite (the warning
+  // border) is drawn as its four edges, not as a full-screen blend.
+  const Hole& h = HoleOf(img);
+  if (h.x1 <= h.x0) return false;
+  const double sx = double(pw) / img.width, sy = double(ph) / img.height;
+  // Resampling spreads an edge pixel over about one source pixel: keep clear of that.
+  const int margin = 2 + int(std::ceil(std::max(1 / sx, 1 / sy)));
+  const int hx0 = int(std::ceil(h.x0 * sx)) + margin, hx1 = int(std::floor(h.x1 * sx)) - margin;
+  const int hy0 = int(std::ceil(h.y0 * sy)) + margin, hy1 = int(std::floor(h.y1 * sy)) - margin;
+  if (hx1 <= hx0 || hy1 <= hy0) return false;
+  const SDL_Rect parts[4] = {{0, 0, pw, hy0},
+                             {0, hy1, pw, ph - hy1},
+                             {0, hy0, hx0, hy1 - hy0},
+                             {hx1, hy0, pw - hx1, hy1 - hy0}};
+  for (const SDL_Rect& src : parts) {
+    if (src.w <= 0 || src.h <= 0) continue;
+    const SDL_Rect dst{x0 + src.x, y0 + src.y, src.w, src.h};
+    SDL_RenderCopy(renderer_, t.tex, &src, &dst);
+  }
+  ++stats_.holeDraws;
+  return true;
 }
 
 SDL_FRect SdlDrawer::View() const {

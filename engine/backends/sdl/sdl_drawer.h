@@ -34,7 +34,8 @@ struct DrawerStats {
   std::uint64_t directDraws = 0;    // sprites scaled by the renderer (size animating)
   std::uint64_t textRasters = 0;    // text blocks laid out and drawn
   std::size_t spriteTextures = 0, textTextures = 0;
-  int fontOpens = 0;  // font faces opened
+  int fontOpens = 0;            // font faces opened
+  std::uint64_t holeDraws = 0;  // sprites drawn around their transparent middle
 };
 
 class SdlDrawer {
@@ -100,6 +101,13 @@ class SdlDrawer {
   // A pre-sized copy with a steady tint baked in (null while the tint is still changing).
   Tex* TintedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
                      std::uint32_t tint);
+  // The fully transparent box around an image's centre, in source pixels (empty: none).
+  struct Hole {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const Hole& HoleOf(const ImageData& img);
+  // Draws a pre-sized texture as the parts outside its hole; false when it has none.
+  bool DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph);
   SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
   SDL_FRect View() const;
 
@@ -124,6 +132,7 @@ class SdlDrawer {
     int run = 0;             // frames in a row before that one
   };
   std::unordered_map<SpriteKey, TintRun, SpriteKeyHash> tintSeen_;
+  std::unordered_map<std::uint64_t, Hole> holes_;  // by image uid
   std::string keyScratch_;
 };
 
