@@ -4,6 +4,7 @@
 #include "app/ui_art.h"
 #include "app/widgets.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 #include "engine/world.h"
 #include "game/page_controller.h"
 #include "game/screen_fit.h"
@@ -60,10 +61,8 @@ engine::Text* Label(GameObject* obj, const std::string& text, float size, engine
 float EstimateTextWidth(const std::string& text, float size) {
   float w = 0;
   for (std::size_t i = 0; i < text.size();) {
-    unsigned char ch = static_cast<unsigned char>(text[i]);
-    int len = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
-    w += len >= 3 ? size : size * 0.55f;  // CJK glyphs are square, Latin about half as wide
-    i += std::size_t(len);
+    // CJK glyphs (and anything from U+0800 on) are square, Latin about half as wide.
+    w += engine::utf8::Decode(text, i) >= 0x800 ? size : size * 0.55f;
   }
   return w;
 }
