@@ -27,6 +27,7 @@ add_library(deskpick_web_stb STATIC ${web_stb_src})
 target_include_directories(deskpick_web_stb SYSTEM PUBLIC ${web_inc}/stb)
 web_static(PkgConfig::STB deskpick_web_stb "${web_inc}/stb")
 web_static(PkgConfig::XXHASH "")
+web_static(PkgConfig::DEFLATE "${web_root}/lib/libdeflate.a")
 web_static(nlohmann_json::nlohmann_json "")
 # No threads and no libcurl in the browser: HTTP goes through fetch.
 web_static(Threads::Threads "")

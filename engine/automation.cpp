@@ -11,6 +11,7 @@
 
 #include "engine/audio.h"
 #include "engine/backend.h"
+#include "engine/compat.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -30,7 +31,7 @@ std::vector<std::string> Split(const std::string& line) {
 template <class T>
 bool ParseWhole(const std::string& word, T lo, T hi, T* out) {
   T v{};
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [end, ec] = FromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size()) return false;
   if constexpr (std::is_floating_point_v<T>)
     if (!std::isfinite(v)) return false;

@@ -1,6 +1,8 @@
 // compat.cpp: shortest round-trip text of a float or double for libraries without it.
 #include "engine/compat.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,26 @@ std::to_chars_result ShortestFloat(char* first, char* last, double v, bool isFlo
   if (out.size() > std::size_t(last - first)) return {last, std::errc::value_too_large};
   std::memcpy(first, out.data(), out.size());
   return {first + out.size(), std::errc{}};
+}
+
+std::from_chars_result ParseFloat(const char* first, const char* last, double* out, bool isFloat) {
+  // from_chars takes no leading space or '+', and reads "0x1p3" as 0 followed by "x1p3".
+  const char* p = first;
+  if (p != last && *p == '-') ++p;
+  if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' ||
+                     *p == 'I' || *p == 'n' || *p == 'N'))
+    return {first, std::errc::invalid_argument};
+  std::string text(first, last);
+  if (p + 1 < last && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    text.resize(std::size_t(p - first) + 1);
+  errno = 0;
+  char* end = nullptr;
+  double v = isFloat ? double(std::strtof(text.c_str(), &end)) : std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return {first, std::errc::invalid_argument};
+  const char* stop = first + (end - text.c_str());
+  if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+  *out = v;
+  return {stop, std::errc{}};
 }
 
 }  // namespace engine::compat_detail

@@ -48,6 +48,8 @@ namespace compat_detail {
 // format: fixed or scientific, whichever is shorter (fixed on a tie). Built everywhere so the
 // desktop tests can hold it against the real std::to_chars.
 std::to_chars_result ShortestFloat(char* first, char* last, double v, bool isFloat);
+// std::from_chars of a float or double (general format) by strtod/strtof.
+std::from_chars_result ParseFloat(const char* first, const char* last, double* out, bool isFloat);
 }  // namespace compat_detail
 
 // std::to_chars for every arithmetic type, floating point included.
@@ -61,6 +63,23 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
   }
 #else
   return std::to_chars(first, last, value);
+#endif
+}
+
+// std::from_chars for every arithmetic type, floating point included.
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+#if defined(ENGINE_COMPAT_FLOAT_TO_CHARS)
+  if constexpr (std::is_floating_point_v<T>) {
+    double d = 0;
+    auto r = compat_detail::ParseFloat(first, last, &d, std::is_same_v<T, float>);
+    if (r.ec == std::errc{}) value = T(d);
+    return r;
+  } else {
+    return std::from_chars(first, last, value);
+  }
+#else
+  return std::from_chars(first, last, value);
 #endif
 }
 

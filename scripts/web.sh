@@ -63,7 +63,7 @@ fi
 export NODE_PATH=/usr/share/nodejs
 
 # --- sysroot of Debian source packages -----------------------------------------------------
-srcpkgs=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf pcre2 libjpeg-turbo)
+srcpkgs=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf pcre2 libjpeg-turbo libdeflate)
 # Every version apt knows, newest first: a mirror may lack the newest one's source.
 versions() { apt-cache showsrc "$1" | awk '/^Version:/{print $2}' | sort -Vru; }
 key=""
@@ -138,6 +138,15 @@ build_sysroot() {
   lib jpeg libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=ON \
     -DWITH_JAVA=OFF
+  # libdeflate 1.14 builds with its plain Makefile.
+  if [ ! -f "$work/stamp-libdeflate" ]; then
+    echo "web:   libdeflate"
+    (cd "$(find "$work/src-libdeflate" -mindepth 1 -maxdepth 1 -type d | head -n1)" &&
+      emmake make -j"$jobs" libdeflate.a CC=emcc AR=emar CFLAGS=-O2 &&
+      cp libdeflate.a "$prefix/lib/" && cp libdeflate.h "$prefix/include/") >"$work/libdeflate.log" 2>&1 ||
+      { tail -n 40 "$work/libdeflate.log" >&2; exit 1; }
+    touch "$work/stamp-libdeflate"
+  fi
   # Header-only libraries come from the machine's Debian packages.
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp /usr/include/xxhash.h "$prefix/include/"

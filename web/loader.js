@@ -102,6 +102,7 @@
       if (m) { fill.style.width = (100 * m[1] / m[2]).toFixed(1) + "%"; say("Loading…"); }
     },
     preRun: [function () {
+      FS.mkdir("/run");
       FS.mkdir("/data");
       FS.mount(IDBFS, {}, "/data");
       Module.addRunDependency("deskpick-storage");
@@ -128,16 +129,18 @@
   };
 
   // Test drivers: run a script to its end with the given arguments; resolves {status, error}.
-  window.deskpickRun = function (args, script) {
+  // Files the script writes (dumps, screenshots) land in /run, its working folder.
+  window.deskpickRun = function (args) {
     return new Promise(function (resolve) {
       Module.onScriptEnd = function (status, error) {
         storage.idle().then(function () { resolve({ status: status, error: error }); });
       };
-      FS.writeFile("/tmp/deskpick-script.txt", script);
       started = true;
-      Module.callMain(baseArgs().concat(args, ["--script", "/tmp/deskpick-script.txt"]));
+      FS.chdir("/run");
+      Module.callMain(args);
     });
   };
+  window.deskpickLayoutArgs = baseArgs;
   window.deskpickPlay = function (args) {
     started = true;
     Module.callMain(baseArgs().concat(args || []));

@@ -331,9 +331,13 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
     return status;
   }
   if (!session->impl().opt.script.empty()) {
-    // A handed-in script runs to its end at once, on fixed steps like a headless run.
-    ScriptRunner runner(*session->impl().world, *session->impl().backend,
-                        [&session] { return session->impl().Frame(nullptr); });
+    // A handed-in script runs on fixed steps like a headless run; the page gets a turn after
+    // each frame so fetches, timers and storage move on as they would while playing.
+    ScriptRunner runner(*session->impl().world, *session->impl().backend, [&session] {
+      double dt = session->impl().Frame(nullptr);
+      web::YieldToBrowser();
+      return dt;
+    });
     status = runner.Run(session->impl().opt.script);
     std::string error = runner.error();
     AppQuit(std::move(session), status);

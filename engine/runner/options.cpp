@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/automation.h"
+#include "engine/compat.h"
 
 namespace engine {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // All of [p, end) as one number; from_chars takes no sign '+', spaces or hex prefix.
 template <class T>
 bool Whole(const char* p, const char* end, T* out) {
-  auto [stop, ec] = std::from_chars(p, end, *out);
+  auto [stop, ec] = engine::FromChars(p, end, *out);
   return ec == std::errc() && stop == end && p != end;
 }
 

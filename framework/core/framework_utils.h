@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/compat.h"
 #include "engine/json.h"
 
 #include <charconv>
@@ -132,7 +133,7 @@ K KeyFromText(const std::string& s) {
     return static_cast<K>(KeyFromText<std::underlying_type_t<K>>(s));
   } else if constexpr (std::is_arithmetic_v<K> && !std::is_same_v<K, bool>) {
     K out{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = engine::FromChars(s.data(), s.data() + s.size(), out);
     if (ec != std::errc() || end != s.data() + s.size())
       throw nlohmann::json::type_error::create(302, "map key '" + s + "' is not a number", nullptr);
     return out;

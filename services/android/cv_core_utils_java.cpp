@@ -202,8 +202,8 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
 #if defined(__EMSCRIPTEN__)
   // The browser has a share sheet of its own.
   web::Share(text, imagePath);
-  g_lastShare = Share{text, imagePath};
-  ++g_shareCount;
+  shares().last = Share{text, imagePath};
+  ++shares().count;
   return;
 #endif
   auto* root = OverlayRoot(kShareObject);

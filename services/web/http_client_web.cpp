@@ -7,6 +7,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "services/http/http_client.h"
 
@@ -28,7 +29,8 @@ EM_JS(void, JsFetch, (double id, const char* url, int noCache, double maxBytes),
   var http = Module.deskpickHttp || (Module.deskpickHttp = { jobs: new Map() });
   var ctl = new AbortController();
   http.jobs.set(id, ctl);
-  var headers = noCache ? { "Cache-Control": "no-cache", "Pragma": "no-cache" } : {};
+  // Cache mode "no-store" makes the browser send Cache-Control and Pragma no-cache itself,
+  // without the preflight that setting them by hand would cost across origins.
   var done = function(kind, status, bytes, message) {
     if (!http.jobs.delete(id)) return;
     var n = bytes ? bytes.length : 0;
@@ -37,7 +39,7 @@ EM_JS(void, JsFetch, (double id, const char* url, int noCache, double maxBytes),
     var m = stringToNewUTF8(message || "");
     Module._deskpick_http_done(id, kind, status, p, n, m);
   };
-  fetch(UTF8ToString(url), { headers: headers, signal: ctl.signal, cache: noCache ? "no-store" : "default", redirect: "follow" })
+  fetch(UTF8ToString(url), { signal: ctl.signal, cache: noCache ? "no-store" : "default", redirect: "follow" })
     .then(function(resp) {
       if (!http.jobs.has(id)) return;
       Module._deskpick_http_connected(id);
@@ -89,6 +91,8 @@ const char* StateName(RequestState s) {
 
 // The live client's state, reached from the page's fetch calls.
 struct WebState {
+  std::function<double()> clock;  // the app's clock for deadlines; unset: real seconds
+  double Now() const { return clock ? clock() : emscripten_get_now() / 1000.0; }
   RequestId nextId = 1;
   bool shutDown = false;
   std::unordered_map<RequestId, Transfer> transfers;
@@ -130,7 +134,7 @@ RequestId Client::Get(Request request, Callback callback) {
   t.id = id;
   t.url = request.url;
   t.callback = std::move(callback);
-  t.started = emscripten_get_now() / 1000.0;
+  t.started = m.Now();
   t.timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : 0;
   t.connectTimeout = request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : 0;
   const bool web = request.url.rfind("http://", 0) == 0 || request.url.rfind("https://", 0) == 0;
@@ -158,18 +162,16 @@ bool Client::Abort(RequestId id) {
 
 void Client::Poll() {
   Impl& m = *impl_;
-  const double now = emscripten_get_now() / 1000.0;
+  const double now = m.Now();
   for (auto& [id, t] : m.transfers) {
     if (t.result) continue;
-    if (!t.connected && t.connectTimeout > 0 && now - t.started >= t.connectTimeout) {
-      Result r;
-      r.state = RequestState::ConnectionTimedOut;
-      m.End(t, std::move(r));
-    } else if (t.timeout > 0 && now - t.started >= t.timeout) {
-      Result r;
-      r.state = RequestState::TimedOut;
-      m.End(t, std::move(r));
-    }
+    const double elapsed = now - t.started;
+    const bool connectLate = !t.connected && t.connectTimeout > 0 && elapsed >= t.connectTimeout;
+    const bool late = t.timeout > 0 && elapsed >= t.timeout;
+    if (!connectLate && !late) continue;
+    Result r;
+    r.state = t.connected ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
+    m.End(t, std::move(r));
   }
   // Callbacks may start or abort requests: deliver from a snapshot of what is ready now.
   std::deque<RequestId> batch;
@@ -205,9 +207,13 @@ std::size_t Client::Pending() const {
   return impl_->transfers.size();
 }
 
+void Client::SetClock(std::function<double()> now) {
+  impl_->clock = std::move(now);
+}
+
+// Per run: its transfers and their callbacks belong to the run that started them.
 Client& DefaultClient() {
-  static Client client;
-  return client;
+  return engine::PerRun<Client>();
 }
 
 }  // namespace services::http

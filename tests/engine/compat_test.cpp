@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -86,6 +87,37 @@ TEST(Compat, ShortestFloatReportsAShortBuffer) {
   auto r = engine::compat_detail::ShortestFloat(b, b + sizeof b, 0.125, false);
   EXPECT_EQ(r.ec, std::errc::value_too_large);
   EXPECT_EQ(r.ptr, b + sizeof b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Compat, ParseFloatMatchesStdFromChars) {
+  const char* inputs[] = {
+      "1.5",      "-0.25", "1e10", "1e400", "-1e400",       "1e-400", "nan", "inf", "-inf",
+      "infinity", "+1",    " 1",   "0x10",  "-0x1p3",       "1.5abc", "",    "-",   ".5",
+      "5.",       "1e",    "1e+",  "007",   "3.4028236e38", "abc",    "."};
+  for (const char* in : inputs) {
+    const char* end = in + std::strlen(in);
+    double want = 42, got = 42;
+    auto w = std::from_chars(in, end, want);
+    auto g = engine::compat_detail::ParseFloat(in, end, &got, false);
+    EXPECT_EQ(g.ec, w.ec) << '"' << in << '"';
+    EXPECT_EQ(g.ptr - in, w.ptr - in) << '"' << in << '"';
+    if (w.ec == std::errc{} && !std::isnan(want)) {
+      EXPECT_EQ(got, want) << '"' << in << '"';
+    }
+    float wantF = 42, gotF = 42;
+    auto wf = std::from_chars(in, end, wantF);
+    double d = 42;
+    auto gf = engine::compat_detail::ParseFloat(in, end, &d, true);
+    if (gf.ec == std::errc{}) gotF = float(d);
+    EXPECT_EQ(gf.ec, wf.ec) << "float \"" << in << '"';
+    if (wf.ec == std::errc{} && !std::isnan(wantF)) {
+      EXPECT_EQ(gotF, wantF) << '"' << in << '"';
+    }
+  }
 }
 
 }  // namespace

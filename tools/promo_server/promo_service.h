@@ -72,6 +72,8 @@ class PromoService {
 
   // Call before the server starts listening; the service must outlive the server.
   bool Install(httplib::Server& server) {
+    // The web build fetches from the page's own origin: let it read the answers.
+    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       if (req.path == "/_control") return httplib::Server::HandlerResponse::Unhandled;
       const Behaviour b = behaviour();

@@ -88,9 +88,9 @@ bool SdlWindowBackend::Open(std::string* error) {
   }
   // Without a display server SDL may fall back to a framebuffer, offscreen or dummy driver that
   // shows nothing; those count as a window only when asked for by name.
-#if !defined(__EMSCRIPTEN__)  // a browser page always has its canvas
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   const bool named = asked && *asked;
+#if !defined(__EMSCRIPTEN__)  // a browser page always has its canvas
   auto unset = [](const char* v) { return !SDL_getenv(v) || !*SDL_getenv(v); };
   if (!named && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
     if (error) *error = "no display to open a window on (DISPLAY is not set)";

@@ -122,6 +122,10 @@ void SyncStorage() {
   JsSync();
 }
 
+void YieldToBrowser() {
+  emscripten_sleep(0);
+}
+
 void ReportScriptEnd(int status, const std::string& error) {
   JsScriptEnd(status, error.c_str());
 }

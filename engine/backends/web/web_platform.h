@@ -20,6 +20,10 @@ struct LoopHooks {
 // are done, and the storage is flushed, before the browser may freeze or discard the page.
 void RunBrowserLoop(LoopHooks hooks);
 
+// Lets the browser run its event loop once (only on the scripted path, which is built to
+// pause there).
+void YieldToBrowser();
+
 // Pushes the data folder to the browser's storage now (also done after every fsync).
 void SyncStorage();
 
