@@ -145,16 +145,6 @@ class World {
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
   std::vector<std::string> sceneNames() const;
 
-  // --- internals used by components
-  void OnAttached(Component* c);
-  void OnActiveChanged(GameObject* obj, bool nowActive);
-  RoutineId StartRoutine(Component* owner, Routine r);
-  void StopRoutine(RoutineId id);
-  void StopRoutines(const Component* owner);
-  void ScheduleInvoke(Component* owner, const std::string& method, float delay);
-  void CancelInvokes(const Component* owner);
-  bool HasInvokes(const Component* owner) const;
-
   // --- time and input state
   double time = 0, unscaledTime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
@@ -179,6 +169,18 @@ class World {
   std::function<void(const std::string& path)> onTap;
 
  private:
+  // Reached by objects and components only, through their own API.
+  friend class Component;
+  friend class GameObject;
+  void OnAttached(Component* c);
+  void OnActiveChanged(GameObject* obj, bool nowActive);
+  RoutineId StartRoutine(Component* owner, Routine r);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Component* owner);
+  void ScheduleInvoke(Component* owner, const std::string& method, float delay);
+  void CancelInvokes(const Component* owner);
+  bool HasInvokes(const Component* owner) const;
+
   void RunStarts();
   void RunUpdates();
   void RunRoutines(Routine::Wait phase);
