@@ -11,6 +11,8 @@ GOALS = [
     ("BM_HeadlessFrame/1080/1920", "frame 1080x1920 vs bare SDL loop", "<= 1.2x, < 5 ms", 1.2),
     ("BM_GameScreenFrame/640/1136", "game screen 36 grid vs bare loop", "<= 1.2x, < 2 ms", 1.2),
     ("BM_ColdStart", "cold start vs bare SDL start", "<= 1.5x, < 100 ms", 1.5),
+    ("BM_WarningPhaseFrame/640/1136", "warning phase frame vs the same frame without",
+     "<= 1.1x", 1.1),
 ]
 
 

@@ -301,6 +301,15 @@ class GameScreen {
   void Hold() {
     if (pc_) pc_->_timer = game::PanelController::TIME_MAX;
   }
+  // The last seconds: the warning border's tint follows the timer, changing every frame.
+  void HoldInWarning(int frame) {
+    if (pc_) pc_->_timer = 0.5f + 0.05f * float(frame % 80);
+  }
+  // Back to a full timer with the border cleared, as after a right tap.
+  void HoldCalm() {
+    Hold();
+    if (pc_ && pc_->_borderM) pc_->_borderM->color = Color::Clear();
+  }
   void Frame() { world_->Frame(kDt); }
   void EndFrame() { backend_->EndFrame(kDt); }
   void Step() {
@@ -368,5 +377,46 @@ void BM_GameScreenFrame(benchmark::State& state) {
   state.counters["draw_cmds"] = double(dl.cmds.size());
 }
 BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same screen in its last seconds against itself with a full timer, frames alternating:
+// what the warning border adds to a frame.
+void BM_WarningPhaseFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  GameScreen game(w, h);
+  if (!game.ok()) {
+    state.SkipWithError("no 36-portrait question on the game screen");
+    return;
+  }
+  double warning = 0, calm = 0;
+  int frame = 0;
+  for (int i = 0; i < 30; ++i) {  // both states' caches settle before timing
+    game.HoldInWarning(frame++);
+    game.Frame();
+    game.EndFrame();
+    game.HoldCalm();
+    game.Frame();
+    game.EndFrame();
+  }
+  for (auto _ : state) {
+    game.HoldInWarning(frame++);
+    const double t0 = ThreadCpuSeconds();
+    game.Frame();
+    const double t1 = ThreadCpuSeconds();
+    game.EndFrame();
+    game.HoldCalm();
+    const double t2 = ThreadCpuSeconds();
+    game.Frame();
+    const double t3 = ThreadCpuSeconds();
+    game.EndFrame();
+    warning += t1 - t0;
+    calm += t3 - t2;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = double(state.iterations());
+  state.counters["warning_ms"] = warning / n * 1e3;
+  state.counters["calm_ms"] = calm / n * 1e3;
+  state.counters["ratio"] = calm > 0 ? warning / calm : 0;
+}
+BENCHMARK(BM_WarningPhaseFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -483,14 +483,21 @@ const SdlDrawer::Hole& SdlDrawer::HoleOf(const ImageData& img) {
     while (x1 < w && alpha(x1, ht / 2) == 0) ++x1;
     while (y0 > 0 && alpha(w / 2, y0 - 1) == 0) --y0;
     while (y1 < ht && alpha(w / 2, y1) == 0) ++y1;
-    bool clear = 4LL * (x1 - x0) * (y1 - y0) >= static_cast<long long>(w) * ht;
-    for (int y = y0; clear && y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (alpha(x, y) != 0) {
-          clear = false;
-          break;
-        }
-    if (clear) h = {x0, y0, x1, y1};
+    // A glow with rounded corners reaches into the box's corners: shrink it until clear.
+    auto clear = [&](int a0, int b0, int a1, int b1) {
+      for (int y = b0; y < b1; ++y)
+        for (int x = a0; x < a1; ++x)
+          if (alpha(x, y) != 0) return false;
+      return true;
+    };
+    const int step = std::max(4, std::min(x1 - x0, y1 - y0) / 32);
+    for (; 4LL * (x1 - x0) * (y1 - y0) >= static_cast<long long>(w) * ht;
+         x0 += step, y0 += step, x1 -= step, y1 -= step) {
+      if (clear(x0, y0, x1, y1)) {
+        h = {x0, y0, x1, y1};
+        break;
+      }
+    }
   }
   return holes_.emplace(img.uid, h).first->second;
 }
