@@ -7,6 +7,18 @@ if(DESKPICK_SANITIZE)
   target_compile_options(deskpick_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing (clang): coverage for libFuzzer in every layer, and the first finding stops the run.
+if(DESKPICK_FUZZ)
+  target_compile_options(deskpick_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
+endif()
+# clang's UBSan also checks float-to-integer overflow, which GCC's does not.
+if(DESKPICK_UBSAN)
+  target_compile_options(deskpick_flags INTERFACE -fsanitize=undefined,float-cast-overflow
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(deskpick_flags INTERFACE -fsanitize=undefined)
+endif()
 
 # Every library of the tree: the flags while building here, the source root (or the installed
 # include folder) as its include path.

@@ -56,12 +56,8 @@ std::string GameManager::DamagedKey(const std::string& text) {
   return key;
 }
 
-namespace {
-
-// Reads each list of the stored record entry by entry: a damaged entry costs only itself.
-// Empty when the text is no JSON object or no list of it could be read at all.
-std::optional<SaveData> SalvageRecord(const std::string& text, int* dropped, int* repeated,
-                                      std::string* err) {
+std::optional<SaveData> GameManager::SalvageRecord(const std::string& text, int* dropped,
+                                                   int* repeated, std::string* err) {
   engine::Json doc;
   try {
     doc = engine::ParseJson(text, repeated);
@@ -103,8 +99,6 @@ std::optional<SaveData> SalvageRecord(const std::string& text, int* dropped, int
   }
   return rec;
 }
-
-}  // namespace
 
 void GameManager::Load() {
   if (!engine::PlayerPrefs::HasKey(kSaveKey)) return;

@@ -1,6 +1,7 @@
 // game_manager.h: owner of the game record: restore, store, table parsing and the deck draw.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/object.h"
@@ -37,6 +38,11 @@ class GameManager : public engine::Component {
   bool tablesMissing() const { return tablesMissing_; }
   // The key under which an unreadable stored text is kept, so the next Save loses nothing.
   static std::string DamagedKey(const std::string& text);
+  // The stored record's reader, list entry by list entry: a damaged entry costs only itself
+  // (*dropped counts them, *repeated the repeated members). Empty when the text is no JSON
+  // object or no list of it could be read at all; *err says why.
+  static std::optional<SaveData> SalvageRecord(const std::string& text, int* dropped, int* repeated,
+                                               std::string* err);
 
  private:
   static engine::Ref<GameManager> instance_;

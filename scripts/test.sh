@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# test.sh: set up, then run every test: Release, AddressSanitizer+UBSan, short fuzz runs.
+# test.sh: set up, then run every test: Release, AddressSanitizer+UBSan, clang UBSan over the
+# unit tests, short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh build test
@@ -24,25 +25,40 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== Fuzz targets (short runs from the committed corpora)"
-  cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DDESKPICK_FUZZ=ON -DDESKPICK_TESTS=OFF >/dev/null
-  targets=$(cmake --build build/fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
-  # shellcheck disable=SC2086
-  cmake --build build/fuzz -j"$jobs" --target $targets
-  for name in $targets; do
-    bin=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)
-    dir=fuzz/$(basename "$(dirname "$bin")")
-    short=${name#fuzz_}
-    corpus=$dir/corpus
-    [ -d "$dir/corpus/$short" ] && corpus=$dir/corpus/$short
-    work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "-- $name ($corpus)"
-    "$bin" -max_total_time="${FUZZ_SECONDS:-10}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-      "$work" 2>&1 | tail -n 1
-    rm -rf "$work"
-  done
+echo "== clang UndefinedBehaviorSanitizer (float-to-integer overflow too) over the unit tests"
+cmake --preset ubsan >/dev/null
+units=$(cmake --build --preset ubsan --target help | sed -n 's/^\.\.\. \(test_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
+# shellcheck disable=SC2086
+cmake --build --preset ubsan -j"$jobs" --target $units
+mods=$(echo "$units" | sed 's/^test_//' | paste -sd'|')
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/ubsan --output-on-failure -j"$jobs" -R "^($mods)\$"
+
+echo "== Fuzz targets (short runs from the committed corpora)"
+cmake --preset fuzz >/dev/null
+targets=$(cmake --build --preset fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
+# shellcheck disable=SC2086
+cmake --build --preset fuzz -j"$jobs" --target $targets
+shm_before=$(ls -A /dev/shm 2>/dev/null | sort || true)
+for name in $targets; do
+  bin=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)
+  dir=fuzz/$(basename "$(dirname "$bin")")
+  short=${name#fuzz_}
+  corpus=$dir/corpus
+  [ -d "$dir/corpus/$short" ] && corpus=$dir/corpus/$short
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "-- $name ($corpus)"
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$bin" -max_total_time="${FUZZ_SECONDS:-10}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=0 "$work" 2>&1 | tail -n 1
+  rm -rf "$work"
+done
+shm_after=$(ls -A /dev/shm 2>/dev/null | sort || true)
+if [ "$shm_before" != "$shm_after" ]; then
+  echo "fuzz targets left files in /dev/shm:" >&2
+  comm -13 <(echo "$shm_before") <(echo "$shm_after") >&2
+  exit 1
 fi
 echo "== all tests passed"

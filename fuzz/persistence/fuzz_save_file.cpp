@@ -1,9 +1,11 @@
 // fuzz_save_file.cpp: LoadFromData on arbitrary file bytes. The first input byte picks the
 // backup beside it (none, a good copy, or the same bytes) and whether the header is fixed up so
 // that the body passes its checksum and reaches the JSON reader.
-#include <unistd.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,16 +24,32 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kName = "xplayerprefs.sav";
 
-const fs::path& Dir() {
-  static const fs::path dir = [] {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("fuzz-save-file-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    engine::SetLogEcho(false);
-    engine::PlayerPrefs::Open("");  // memory only: the backup is read from the store in memory
-    return d;
-  }();
-  return dir;
+// A folder in /tmp for one input, gone when the input is done (libFuzzer ends without running
+// exit handlers, so nothing may outlive an input).
+struct ScratchDir {
+  fs::path path;
+  ScratchDir() {
+    std::string t = (fs::temp_directory_path() / "fuzz-save-file-XXXXXX").string();
+    if (!mkdtemp(t.data())) __builtin_trap();
+    path = t;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// Whether the file's header and checksum let its body be read (as the loader decides).
+bool FileUsable(const std::vector<std::uint8_t>& f) {
+  if (f.size() < 16 || std::memcmp(f.data(), "SAVEDATA", 8) != 0) return false;
+  auto le32 = [&](std::size_t at) {
+    return std::uint32_t(f[at]) | std::uint32_t(f[at + 1]) << 8 | std::uint32_t(f[at + 2]) << 16 |
+           std::uint32_t(f[at + 3]) << 24;
+  };
+  const auto length = std::int32_t(le32(12));
+  if (length < 0) return false;
+  const std::size_t n = std::min<std::size_t>(std::size_t(length), f.size() - 16);
+  return corvane::CRC32::Update(0, f.data() + 16, std::uint32_t(n)) == le32(8);
 }
 
 std::string GoodBackup() {
@@ -55,7 +73,14 @@ std::string GoodBackup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const fs::path& dir = Dir();
+  static const bool ready = [] {
+    engine::SetLogEcho(false);
+    engine::PlayerPrefs::Open("");  // memory only: the backup is read from the store in memory
+    return true;
+  }();
+  (void)ready;
+  const ScratchDir scratch;
+  const fs::path& dir = scratch.path;
   std::uint8_t mode = data[0];
   std::vector<std::uint8_t> file(data + 1, data + size);
   if ((mode & 4) && file.size() >= 16) {
@@ -84,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   corvane::XPlayerPrefsSaveModel m;
   m.LoadFromData(dir.string(), kName);
+  // A file that cannot be read next to a good backup: the backup's values are what loaded.
+  if ((mode & 3) == 1 && !FileUsable(file) &&
+      (m.GetInt("APPSTART_TIMES", 0) != 3 || m.GetString("name", "") != "x"))
+    __builtin_trap();
   // Whatever loaded must write again and read back the same (the flag is not read back).
   std::string body = m.SerializeBody();
   corvane::XPlayerPrefsSaveModel again;
@@ -91,7 +120,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string back = again.SerializeBody();
   if (m.IsLoaded()) back.replace(back.size() - 6, 5, "true");
   if (back != body) __builtin_trap();
-  std::error_code ec;
-  for (auto& e : fs::directory_iterator(dir, ec)) fs::remove(e.path(), ec);
   return 0;
 }
