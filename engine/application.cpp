@@ -11,7 +11,7 @@ namespace {
 struct Facts {
   Application::Config cfg;
   std::vector<std::string> urls;
-  std::function<void(const std::string&)> opener;
+  Application::UrlOpener urlOpener;
   bool quit = false;
 };
 Facts& facts() {
@@ -66,10 +66,13 @@ const std::string& Application::assetsPath() {
 void Application::OpenURL(const std::string& url) {
   facts().urls.push_back(url);
   Debug::Log("Application.OpenURL " + url);
-  if (facts().opener) facts().opener(url);
+  if (facts().urlOpener) facts().urlOpener(url);
 }
-void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
-  facts().opener = std::move(opener);
+void Application::SetUrlOpener(UrlOpener opener) {
+  facts().urlOpener = std::move(opener);
+}
+bool Application::opensUrls() {
+  return bool(facts().urlOpener);
 }
 const std::vector<std::string>& Application::openedUrls() {
   return facts().urls;

@@ -20,9 +20,12 @@ class Application {
   static const std::string& dataDirectory();       // same as persistentDataPath
   static const std::string& assetsPath();
   // Records the URL and logs it, then hands it to the platform's opener if one is set (the
-  // browser opens it in a new tab); elsewhere opening real browsers is left to the user.
+  // browser opens it in a new tab, the played window in the desktop's browser); headless runs
+  // and tests only record.
   static void OpenURL(const std::string& url);
-  static void SetUrlOpener(std::function<void(const std::string&)> opener);
+  using UrlOpener = std::function<void(const std::string& url)>;
+  static void SetUrlOpener(UrlOpener opener);
+  static bool opensUrls();  // whether OpenURL reaches a browser
   static const std::vector<std::string>& openedUrls();
   static void Quit();
   static bool quitRequested();

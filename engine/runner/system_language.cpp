@@ -1,6 +1,8 @@
 // system_language.cpp: the user's preferred locales mapped onto the game's languages.
 #include "engine/runner/system_language.h"
 
+#include <algorithm>
+
 #if defined(__EMSCRIPTEN__)
 #include "engine/backends/web/web_platform.h"
 #endif
@@ -16,7 +18,11 @@ std::string LanguageFor(const std::vector<LocaleTag>& preferred) {
                  : "zh-Hans";
     if (t.language == "en") return "en";
   }
-  return "zh-Hans";
+  // A reader of some other language gets the English texts; with no language named at all
+  // the game's own Chinese stays.
+  const bool named = std::any_of(preferred.begin(), preferred.end(),
+                                 [](const LocaleTag& t) { return !t.language.empty(); });
+  return named ? "en" : "zh-Hans";
 }
 
 std::string SystemLanguage() {

@@ -146,8 +146,12 @@ void SimpleWebview::Awake() {
     CloseButton->AddListener([self] {
       if (self) self->Close();
     });
+  // Invisible while its list is on the way: taps reach the screen below until it shows.
   if (WebviewCanvas)
-    if (auto* group = WebviewCanvas->GetComponent<engine::CanvasGroup>()) group->alpha = 0;
+    if (auto* group = WebviewCanvas->GetComponent<engine::CanvasGroup>()) {
+      group->alpha = 0;
+      group->blocksRaycasts = false;
+    }
   const WebviewTexts texts = WebviewTextsFor(engine::Application::systemLanguage());
   if (TitleText) TitleText->text = texts.title;
   if (CloseButtonText) CloseButtonText->text = texts.close;
@@ -178,8 +182,10 @@ void SimpleWebview::ShowWebview(const std::string& pUrl, bool /*isLandScape*/) {
         self->isClickable = false;
         self->Url = pUrl;
         if (self->WebviewCanvas) {
-          if (auto* group = self->WebviewCanvas->GetComponent<engine::CanvasGroup>())
+          if (auto* group = self->WebviewCanvas->GetComponent<engine::CanvasGroup>()) {
             group->alpha = 0;
+            group->blocksRaycasts = true;  // shown from now on: the game below stays still
+          }
           if (auto* animator = self->WebviewCanvas->GetComponent<engine::Animator>())
             animator->SetBool("createDialog", true);
         }

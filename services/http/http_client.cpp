@@ -9,6 +9,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "engine/application.h"
 #include "engine/context.h"
 #include "engine/log.h"
 
@@ -264,6 +265,14 @@ RequestId Client::Get(Request request, Callback callback) {
   const RequestId id = t->id;
   m.transfers.emplace(id, std::move(t));
 
+  // Offline (--offline, or no network): nothing is sent and no name is looked up.
+  if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
+    Result r;
+    r.state = RequestState::Error;
+    r.error = ErrorInfo{"the device is offline; no request was made", "GET " + ref.url};
+    m.End(ref, std::move(r));
+    return id;
+  }
   ref.easy = m.multi ? curl_easy_init() : nullptr;
   if (!ref.easy) {
     m.End(ref, Impl::Failure(ref, "could not create a transfer", CURLE_FAILED_INIT));

@@ -49,6 +49,9 @@ TEST(SystemLanguage, FollowsTheMessageLocaleAndLanguageListBeforeLang) {
       // Languages the game lacks are passed over for the next one the user reads.
       {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "fr:de:ja"}}, "ja"},
       {{{"LANG", "zh_CN.UTF-8"}}, "zh-Hans"},
+      // Only Chinese reads Chinese: any other language gets the English texts.
+      {{{"LANG", "de_DE.UTF-8"}}, "en"},
+      {{{"LANG", "ko_KR.UTF-8"}, {"LANGUAGE", "ko:fr"}}, "en"},
       {{{"LANG", "C"}}, "zh-Hans"},
       {{}, "zh-Hans"},
   };

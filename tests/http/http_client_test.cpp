@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/application.h"
 #include "tests/http/loopback_sockets.h"
 #include "tests/http/poll_util.h"
 #include "tests/support/http_test_server.h"
@@ -66,6 +67,10 @@ class HttpClientTest : public ::testing::Test {
         sink.done();
         return true;
       });
+    });
+    s.Get("/counted", [this](const httplib::Request&, httplib::Response& res) {
+      ++arrived_;
+      res.set_content("reached", "text/plain");
     });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(1000, 'b'), "text/plain");
@@ -208,6 +213,31 @@ TEST_F(HttpClientTest, FailuresEndInErrorWithMessageAndTrace) {
     EXPECT_NE(r.error->trace.find(url), std::string::npos);
     EXPECT_FALSE(r.response.has_value());
   }
+}
+
+// --offline: nothing reaches the server and no name is looked up (an .invalid host would
+// otherwise fail only after asking the resolver).
+TEST_F(HttpClientTest, OfflineRequestsFailWithoutTouchingTheNetwork) {
+  engine::Application::SetOnline(false);
+  for (const std::string& url :
+       {server_.url("/counted"), std::string("http://deskpick.invalid/")}) {
+    SCOPED_TRACE(url);
+    bool inGet = true;
+    std::optional<Result> out;
+    client_.Get({.url = url, .timeoutSeconds = 5}, [&](const Result& r) {
+      EXPECT_FALSE(inGet) << "called back from Get, not from Poll";
+      out = r;
+    });
+    inGet = false;
+    client_.Poll();
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->state, RequestState::Error);
+    ASSERT_TRUE(out->error.has_value());
+    EXPECT_NE(out->error->message.find("offline"), std::string::npos);
+  }
+  engine::Application::SetOnline(true);
+  EXPECT_EQ(arrived_, 0);
+  EXPECT_EQ(FetchPath("/counted").response->DataAsText(), "reached");
 }
 
 TEST_F(HttpClientTest, BodyCapAppliesWithAndWithoutContentLength) {

@@ -90,6 +90,24 @@ TEST_F(PanelTest, DevServerListShowsItsPicturesCountsDownAndClosesItself) {
   EXPECT_TRUE(Holder()) << "the holder object stays";
 }
 
+TEST_F(PanelTest, WaitingForItsListThePanelLetsTapsThroughAndBlocksOnceShown) {
+  auto* below = engine::CreateObject("Below");
+  below->rect.Stretch();
+  below->AddComponent<engine::Image>();
+  Serve(ListOf({{"https://a.example/1", Picture("game_b.png")}}));
+  Open(server_.url("/list"));
+  ASSERT_TRUE(Panel());
+  world().Layout();
+  const engine::Vector2 centre{world().screenWidth / 2.0f, world().screenHeight / 2.0f};
+  EXPECT_EQ(world().Raycast(centre), below) << "an invisible panel took the tap";
+  Drain();
+  Advance(0.3);
+  world().Layout();
+  engine::GameObject* hit = world().Raycast(centre);
+  ASSERT_TRUE(hit);
+  EXPECT_NE(hit, below) << "the shown panel lets taps through to the game";
+}
+
 TEST_F(PanelTest, CloseButtonIsDeadForTheFirstFifthOfASecondAndClosesOnce) {
   Serve(ListOf({{"https://a.example/1", Picture("game_b.png")}}));
   Open(server_.url("/list"));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/backends/sdl/window_events.h"
 #include "tests/render/render_support.h"
@@ -235,6 +237,21 @@ TEST_F(WindowBackend, OpensRendersAndCapturesAtScreenSize) {
   EXPECT_EQ(render_test::Count(img, 100, 200, 150, 260, render_test::Reddish), 50 * 60);
   const double t0 = b->Now();
   EXPECT_GE(b->Now(), t0);
+}
+
+// Promotion and store links reach the desktop's browser from the played window only; headless
+// runs record them.
+TEST_F(WindowBackend, LinksReachABrowserOnlyWhileTheWindowIsOpen) {
+  std::string error;
+  {
+    auto b = CreateSdlWindowBackend(opt, mixer, &error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_TRUE(Application::opensUrls());
+  }
+  EXPECT_FALSE(Application::opensUrls());
+  auto h = CreateHeadlessBackend(opt, mixer);
+  ASSERT_TRUE(h);
+  EXPECT_FALSE(Application::opensUrls());
 }
 
 TEST_F(WindowBackend, MousePositionsArriveInScreenPixels) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/application.h"
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/backends/sdl/sdl_drawer.h"
@@ -42,6 +43,7 @@ class SdlWindowBackend final : public Backend {
   BackendOptions opt_;
   Mixer& mixer_;
   bool videoInit_ = false, ttfInit_ = false;
+  bool ownsUrlOpener_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<sdl::SdlDrawer> drawer_;
@@ -169,10 +171,19 @@ bool SdlWindowBackend::Open(std::string* error) {
   SDL_FlushEvent(SDL_WINDOWEVENT);
   start_ = SDL_GetPerformanceCounter();
   freq_ = double(SDL_GetPerformanceFrequency());
+  // Promotion and store links go to the desktop's browser (a page's own opener stays).
+  if (!Application::opensUrls()) {
+    ownsUrlOpener_ = true;
+    Application::SetUrlOpener([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0)
+        Debug::LogWarning("cannot open " + url + " in a browser: " + SDL_GetError());
+    });
+  }
   return true;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+  if (ownsUrlOpener_) Application::SetUrlOpener(nullptr);
   audio_.reset();   // stops the callback before anything it might touch goes away
   drawer_.reset();  // textures and fonts before their renderer and TTF_Quit
   if (renderer_) SDL_DestroyRenderer(renderer_);
