@@ -22,16 +22,16 @@ bool& debugOverlay() {
   return engine::PerRun<Overlay>().on;
 }
 
-// Leaves the splash for the title once every persistent object has started.
+// Leaves the splash for the title once every persistent object has started: the frame after
+// this one, with no wait of its own, so the title comes as soon as it can.
 class BootLoader : public engine::Component {
   ENGINE_COMPONENT(BootLoader)
  public:
-  float seconds = 0.6f;
   void Start() override { StartCoroutine(Run()); }
 
  private:
   engine::Routine Run() {
-    co_await engine::WaitForSeconds{seconds};
+    co_await engine::NextFrame{};
     if (auto* pc = GetComponent<game::PageController>()) pc->GoScene("Title");
   }
 };

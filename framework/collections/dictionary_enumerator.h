@@ -20,9 +20,9 @@ class SerializableDictionary<TKey, TValue>::Enumerator {
     }
     while (index < dictionary->count) {
       const std::int32_t i = index++;
-      if (dictionary->entriesHashCode[i] >= 0) {
-        current.Key = dictionary->entriesKey[i];
-        current.Value = dictionary->entriesValue[i];
+      if (dictionary->links[i].hashCode >= 0) {
+        current.Key = dictionary->slots[i].key;
+        current.Value = dictionary->slots[i].value;
         return true;
       }
     }

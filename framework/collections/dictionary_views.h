@@ -21,8 +21,8 @@ class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollectio
       CheckVersion();
       while (index < dictionary->count) {
         const std::int32_t i = index++;
-        if (dictionary->entriesHashCode[i] >= 0) {
-          current = Field(dictionary)[i];
+        if (dictionary->links[i].hashCode >= 0) {
+          current = At(dictionary, i);
           return true;
         }
       }
@@ -72,7 +72,7 @@ class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollectio
   }
   void CopyTo(std::span<T> array, int index) const {
     dictionary->CheckCopyRange(array.size(), index);
-    dictionary->ForEachLive([&](std::int32_t i) { array[index++] = Field(dictionary)[i]; });
+    dictionary->ForEachLive([&](std::int32_t i) { array[index++] = At(dictionary, i); });
   }
   // Arrays of the element type and std::any arrays can take the elements.
   void CopyTo(DynamicArray* array, int index) const final {
@@ -81,8 +81,7 @@ class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollectio
     if (type != typeid(T) && type != typeid(std::any)) {
       throw ArgumentException(SR::Argument_InvalidArrayType, "array");
     }
-    dictionary->ForEachLive(
-        [&](std::int32_t i) { array->SetValue(index++, Field(dictionary)[i]); });
+    dictionary->ForEachLive([&](std::int32_t i) { array->SetValue(index++, At(dictionary, i)); });
   }
   Enumerator GetEnumerator() const { return Enumerator(dictionary); }
   EnumeratorIterator<Enumerator> begin() const {
@@ -100,11 +99,11 @@ class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollectio
  private:
   static constexpr auto kRefusal =
       OfKeys ? SR::NotSupported_KeyCollectionSet : SR::NotSupported_ValueCollectionSet;
-  static const SlotArray<T>& Field(const SerializableDictionary* d) {
+  static const T& At(const SerializableDictionary* d, std::int32_t i) {
     if constexpr (OfKeys) {
-      return d->entriesKey;
+      return d->slots[i].key;
     } else {
-      return d->entriesValue;
+      return d->slots[i].value;
     }
   }
 

@@ -87,7 +87,7 @@ class SerializableDictionary : public IUntypedDictionary {
   const TValue& operator[](const TKey& key) const {
     const int i = FindEntry(key);
     if (i < 0) throw KeyNotFoundException();
-    return entriesValue[i];
+    return slots[i].value;
   }
   // Inserts, or replaces the value of a present key.
   void Set(const TKey& key, const TValue& value) { Insert(key, value, false); }
@@ -100,8 +100,8 @@ class SerializableDictionary : public IUntypedDictionary {
   bool ContainsValue(const TValue& value) const {
     const bool absent = IsAbsent(value);
     for (std::int32_t i = 0; i < count; ++i) {
-      if (entriesHashCode[i] < 0) continue;
-      if (absent ? IsAbsent(entriesValue[i]) : entriesValue[i] == value) return true;
+      if (links[i].hashCode < 0) continue;
+      if (absent ? IsAbsent(slots[i].value) : slots[i].value == value) return true;
     }
     return false;
   }
@@ -109,7 +109,7 @@ class SerializableDictionary : public IUntypedDictionary {
   bool TryGetValue(const TKey& key, TValue& value) const {
     const int i = FindEntry(key);
     if (i >= 0) {
-      value = entriesValue[i];
+      value = slots[i].value;
       return true;
     }
     value = TValue{};
@@ -130,10 +130,10 @@ class SerializableDictionary : public IUntypedDictionary {
     if (count <= 0) return;
     std::fill(buckets.begin(), buckets.end(), -1);
     for (std::int32_t i = 0; i < count; ++i) {
-      entriesHashCode[i] = 0;
-      entriesNext[i] = 0;
-      entriesKey[i] = TKey{};
-      entriesValue[i] = TValue{};
+      links[i].hashCode = 0;
+      links[i].next = 0;
+      slots[i].key = TKey{};
+      slots[i].value = TValue{};
     }
     freeList = -1;
     count = 0;
@@ -146,18 +146,16 @@ class SerializableDictionary : public IUntypedDictionary {
   void TrimExcess() {
     SerializableDictionary trimmed(Count(), true);
     for (std::int32_t i = 0; i < count; ++i) {
-      if (entriesHashCode[i] >= 0) {
-        trimmed.Append(entriesHashCode[i], std::move_if_noexcept(entriesKey[i]),
-                       std::move_if_noexcept(entriesValue[i]));
+      if (links[i].hashCode >= 0) {
+        trimmed.Append(links[i].hashCode, std::move_if_noexcept(slots[i].key),
+                       std::move_if_noexcept(slots[i].value));
       }
     }
     const bool moved = freeCount > 0;
     buckets = std::move(trimmed.buckets);
     count = trimmed.count;
-    entriesHashCode = std::move(trimmed.entriesHashCode);
-    entriesNext = std::move(trimmed.entriesNext);
-    entriesKey = std::move(trimmed.entriesKey);
-    entriesValue = std::move(trimmed.entriesValue);
+    links = std::move(trimmed.links);
+    slots = std::move(trimmed.slots);
     freeCount = trimmed.freeCount;
     freeList = trimmed.freeList;
     if (moved) detail::Bump(version);
@@ -167,7 +165,7 @@ class SerializableDictionary : public IUntypedDictionary {
   void CopyTo(std::span<Pair> array, int index) const {
     CheckCopyRange(array.size(), index);
     for (std::int32_t i = 0; i < count; ++i) {
-      if (entriesHashCode[i] >= 0) array[index++] = Pair{entriesKey[i], entriesValue[i]};
+      if (links[i].hashCode >= 0) array[index++] = Pair{slots[i].key, slots[i].value};
     }
   }
   // Pair arrays get pairs, DictionaryEntry arrays entries, std::any arrays boxed pairs.
@@ -176,11 +174,11 @@ class SerializableDictionary : public IUntypedDictionary {
     const std::type_index type = array->ElementType();
     if (type == typeid(Pair) || type == typeid(std::any)) {
       ForEachLive([&](std::int32_t i) {
-        array->SetValue(index++, Pair{entriesKey[i], entriesValue[i]});
+        array->SetValue(index++, Pair{slots[i].key, slots[i].value});
       });
     } else if (type == typeid(DictionaryEntry)) {
       ForEachLive([&](std::int32_t i) {
-        array->SetValue(index++, DictionaryEntry{entriesKey[i], entriesValue[i]});
+        array->SetValue(index++, DictionaryEntry{slots[i].key, slots[i].value});
       });
     } else {
       throw ArgumentException(SR::Argument_InvalidArrayType, "array");
@@ -207,7 +205,7 @@ class SerializableDictionary : public IUntypedDictionary {
   void Add(const Pair& pair) { Add(pair.Key, pair.Value); }
   bool Contains(const Pair& pair) const {
     const int i = FindEntry(pair.Key);
-    return i >= 0 && entriesValue[i] == pair.Value;
+    return i >= 0 && slots[i].value == pair.Value;
   }
   bool Remove(const Pair& pair) { return Contains(pair) && Remove(pair.Key); }
   bool IsReadOnly() const final { return false; }
@@ -217,7 +215,7 @@ class SerializableDictionary : public IUntypedDictionary {
     const TKey* k = UntypedKey(key);
     if (k) {
       const int i = FindEntry(*k);
-      if (i >= 0) return std::any(entriesValue[i]);
+      if (i >= 0) return std::any(slots[i].value);
     }
     return {};
   }
@@ -255,10 +253,16 @@ class SerializableDictionary : public IUntypedDictionary {
     j = BasicJson::object();
     j["buckets"] = d.buckets;
     j["count"] = d.count;
-    j["entriesHashCode"] = d.entriesHashCode;
-    j["entriesNext"] = d.entriesNext;
-    j["entriesKey"] = d.entriesKey;
-    j["entriesValue"] = d.entriesValue;
+    // Each column written as its own array, element by element as a SlotArray writes them.
+    auto column = [&d](auto cell) {
+      BasicJson a = BasicJson::array();
+      for (std::size_t i = 0; i < d.links.size(); ++i) a.push_back(BasicJson(cell(i)));
+      return a;
+    };
+    j["entriesHashCode"] = column([&d](std::size_t i) { return d.links[i].hashCode; });
+    j["entriesNext"] = column([&d](std::size_t i) { return d.links[i].next; });
+    j["entriesKey"] = column([&d](std::size_t i) -> const TKey& { return d.slots[i].key; });
+    j["entriesValue"] = column([&d](std::size_t i) -> const TValue& { return d.slots[i].value; });
     j["freeCount"] = d.freeCount;
     j["freeList"] = d.freeList;
   }
@@ -272,13 +276,14 @@ class SerializableDictionary : public IUntypedDictionary {
     s.CopyStored(d);
     ReadStored(j, "buckets", s.buckets);
     ReadStored(j, "count", s.count);
-    ReadStored(j, "entriesHashCode", s.entriesHashCode);
-    ReadStored(j, "entriesNext", s.entriesNext);
-    ReadStored(j, "entriesKey", s.entriesKey);
-    ReadStored(j, "entriesValue", s.entriesValue);
+    StoredColumns c = s.Columns();
+    ReadStored(j, "entriesHashCode", c.hashes);
+    ReadStored(j, "entriesNext", c.next);
+    ReadStored(j, "entriesKey", c.keys);
+    ReadStored(j, "entriesValue", c.values);
     ReadStored(j, "freeCount", s.freeCount);
     ReadStored(j, "freeList", s.freeList);
-    d.CheckRestored(s);
+    d.CheckRestored(s, c);
     d.TakeStored(s);  // counts as a change for d's enumerators
   }
 
@@ -294,10 +299,8 @@ class SerializableDictionary : public IUntypedDictionary {
   void Initialize(std::int32_t capacity) {
     const auto n = static_cast<std::size_t>(capacity);
     buckets = BucketArray(n, -1);
-    entriesHashCode = SlotArray<std::int32_t>(n);
-    entriesNext = SlotArray<std::int32_t>(n);
-    entriesKey = SlotArray<TKey>(n);
-    entriesValue = SlotArray<TValue>(n);
+    links = SlotArray<Link>(n);
+    slots = SlotArray<Slot>(n);
     freeList = -1;
   }
 
@@ -332,8 +335,8 @@ class SerializableDictionary : public IUntypedDictionary {
   template <class Cmp>
   int FindEntryWith(const Cmp& cmp, const TKey& key) const {
     const std::int32_t hash = HashOf(cmp, key);
-    for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = entriesNext[i]) {
-      if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key)) return i;
+    for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = links[i].next) {
+      if (detail::SlotMatches(cmp, links[i].hashCode, slots[i].key, hash, key)) return i;
     }
     return -1;
   }
@@ -359,10 +362,10 @@ class SerializableDictionary : public IUntypedDictionary {
   void InsertWith(const Cmp& cmp, K&& key, V&& value, bool add) {
     const std::int32_t hash = HashOf(cmp, key);
     std::uint32_t bucket = BucketOf(hash);
-    for (std::int32_t i = buckets[bucket]; i >= 0; i = entriesNext[i]) {
-      if (detail::SlotMatches(cmp, entriesHashCode[i], entriesKey[i], hash, key)) {
+    for (std::int32_t i = buckets[bucket]; i >= 0; i = links[i].next) {
+      if (detail::SlotMatches(cmp, links[i].hashCode, slots[i].key, hash, key)) {
         if (add) throw ArgumentException(SR::Argument_AddingDuplicate);
-        entriesValue[i] = std::forward<V>(value);
+        slots[i].value = std::forward<V>(value);
         detail::Bump(version);
         return;
       }
@@ -374,21 +377,21 @@ class SerializableDictionary : public IUntypedDictionary {
     }
     const std::int32_t index = reuse ? freeList : count;
     // Fill first, link after: a throwing copy leaves the map as it was.
-    entriesKey[index] = std::forward<K>(key);
+    slots[index].key = std::forward<K>(key);
     try {
-      entriesValue[index] = std::forward<V>(value);
+      slots[index].value = std::forward<V>(value);
     } catch (...) {
-      entriesKey[index] = TKey{};
+      slots[index].key = TKey{};
       throw;
     }
     if (reuse) {
-      freeList = entriesNext[index];
+      freeList = links[index].next;
       --freeCount;
     } else {
       ++count;
     }
-    entriesHashCode[index] = hash;
-    entriesNext[index] = buckets[bucket];
+    links[index].hashCode = hash;
+    links[index].next = buckets[bucket];
     buckets[bucket] = index;
     detail::Bump(version);
   }
@@ -397,10 +400,10 @@ class SerializableDictionary : public IUntypedDictionary {
   template <class K, class V>
   void Append(std::int32_t hash, K&& key, V&& value) {
     const std::uint32_t bucket = BucketOf(hash);
-    entriesKey[count] = std::forward<K>(key);
-    entriesValue[count] = std::forward<V>(value);
-    entriesHashCode[count] = hash;
-    entriesNext[count] = buckets[bucket];
+    slots[count].key = std::forward<K>(key);
+    slots[count].value = std::forward<V>(value);
+    links[count].hashCode = hash;
+    links[count].next = buckets[bucket];
     buckets[bucket] = count;
     ++count;
   }
@@ -410,28 +413,23 @@ class SerializableDictionary : public IUntypedDictionary {
     const std::int32_t newSize = HashHelpers::ExpandPrime(count);
     const auto n = static_cast<std::size_t>(newSize);
     BucketArray newBuckets(n, -1);
-    SlotArray<std::int32_t> newHashes(n);
-    SlotArray<std::int32_t> newNext(n);
-    SlotArray<TKey> newKeys(n);
-    SlotArray<TValue> newValues(n);
+    SlotArray<Link> newLinks(n);
+    SlotArray<Slot> newSlots(n);
     for (std::int32_t i = 0; i < count; ++i) {
-      newHashes[i] = entriesHashCode[i];
-      newNext[i] = entriesNext[i];
-      newKeys[i] = std::move_if_noexcept(entriesKey[i]);
-      newValues[i] = std::move_if_noexcept(entriesValue[i]);
+      newLinks[i] = links[i];
+      newSlots[i].key = std::move_if_noexcept(slots[i].key);
+      newSlots[i].value = std::move_if_noexcept(slots[i].value);
     }
     for (std::int32_t i = 0; i < count; ++i) {
-      if (newHashes[i] >= 0) {
-        const std::uint32_t bucket = newBuckets.BucketOf(newHashes[i]);
-        newNext[i] = newBuckets[bucket];
+      if (newLinks[i].hashCode >= 0) {
+        const std::uint32_t bucket = newBuckets.BucketOf(newLinks[i].hashCode);
+        newLinks[i].next = newBuckets[bucket];
         newBuckets[bucket] = i;
       }
     }
     buckets = std::move(newBuckets);
-    entriesHashCode = std::move(newHashes);
-    entriesNext = std::move(newNext);
-    entriesKey = std::move(newKeys);
-    entriesValue = std::move(newValues);
+    links = std::move(newLinks);
+    slots = std::move(newSlots);
   }
 
   [[gnu::noinline]] bool RemoveOther(const IEqualityComparer<TKey>& cmp,
@@ -443,17 +441,17 @@ class SerializableDictionary : public IUntypedDictionary {
     if (buckets.empty()) return false;
     const std::int32_t hash = HashOf(cmp, key);
     const std::uint32_t bucket = BucketOf(hash);
-    for (std::int32_t last = -1, i = buckets[bucket]; i >= 0; last = i, i = entriesNext[i]) {
-      if (entriesHashCode[i] != hash || !cmp.Equals(entriesKey[i], key)) continue;
+    for (std::int32_t last = -1, i = buckets[bucket]; i >= 0; last = i, i = links[i].next) {
+      if (links[i].hashCode != hash || !cmp.Equals(slots[i].key, key)) continue;
       if (last < 0) {
-        buckets[bucket] = entriesNext[i];
+        buckets[bucket] = links[i].next;
       } else {
-        entriesNext[last] = entriesNext[i];
+        links[last].next = links[i].next;
       }
-      entriesHashCode[i] = -1;
-      entriesNext[i] = freeList;
-      entriesKey[i] = TKey{};
-      entriesValue[i] = TValue{};
+      links[i].hashCode = -1;
+      links[i].next = freeList;
+      slots[i].key = TKey{};
+      slots[i].value = TValue{};
       freeList = i;
       ++freeCount;
       detail::Bump(version);
@@ -465,7 +463,7 @@ class SerializableDictionary : public IUntypedDictionary {
   template <class F>
   void ForEachLive(F&& f) const {
     for (std::int32_t i = 0; i < count; ++i) {
-      if (entriesHashCode[i] >= 0) f(i);
+      if (links[i].hashCode >= 0) f(i);
     }
   }
 
@@ -515,10 +513,8 @@ class SerializableDictionary : public IUntypedDictionary {
   void CopyStored(const SerializableDictionary& other) {
     buckets = other.buckets;
     count = other.count;
-    entriesHashCode = other.entriesHashCode;
-    entriesNext = other.entriesNext;
-    entriesKey = other.entriesKey;
-    entriesValue = other.entriesValue;
+    links = other.links;
+    slots = other.slots;
     freeCount = other.freeCount;
     freeList = other.freeList;
   }
@@ -527,14 +523,42 @@ class SerializableDictionary : public IUntypedDictionary {
   void TakeStored(SerializableDictionary& other) noexcept {
     buckets = std::move(other.buckets);
     count = std::exchange(other.count, 0);
-    entriesHashCode = std::move(other.entriesHashCode);
-    entriesNext = std::move(other.entriesNext);
-    entriesKey = std::move(other.entriesKey);
-    entriesValue = std::move(other.entriesValue);
+    links = std::move(other.links);
+    slots = std::move(other.slots);
     freeCount = std::exchange(other.freeCount, 0);
     freeList = std::exchange(other.freeList, -1);
     detail::Bump(version);
     detail::Bump(other.version);
+  }
+
+  // The stored form's four entry arrays, apart.
+  struct StoredColumns {
+    SlotArray<std::int32_t> hashes, next;
+    SlotArray<TKey> keys;
+    SlotArray<TValue> values;
+  };
+  StoredColumns Columns() const {
+    const std::size_t n = links.size();
+    StoredColumns c{SlotArray<std::int32_t>(n), SlotArray<std::int32_t>(n), SlotArray<TKey>(n),
+                    SlotArray<TValue>(n)};
+    for (std::size_t i = 0; i < n; ++i) {
+      c.hashes[i] = links[i].hashCode;
+      c.next[i] = links[i].next;
+      c.keys[i] = slots[i].key;
+      c.values[i] = slots[i].value;
+    }
+    return c;
+  }
+  // Lengths already checked equal.
+  void SetColumns(StoredColumns& c) {
+    const std::size_t n = c.hashes.size();
+    links = SlotArray<Link>(n);
+    slots = SlotArray<Slot>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      links[i] = Link{c.hashes[i], c.next[i]};
+      slots[i].key = std::move(c.keys[i]);
+      slots[i].value = std::move(c.values[i]);
+    }
   }
 
   [[noreturn]] static void Corrupt(const std::string& what) {
@@ -552,26 +576,27 @@ class SerializableDictionary : public IUntypedDictionary {
   }
   // Restored slots must be sound, every stored hash must be this map's hash of its key (or
   // lookups would miss keys that are there) and no key may be held twice.
-  void CheckRestored(const SerializableDictionary& s) const {
-    const detail::StoredSlots slots{s.buckets, s.entriesHashCode, s.entriesNext,
-                                    s.entriesKey.size(), s.entriesValue.size()};
-    if (std::string e = detail::CheckDictionarySlots(slots, s.count, s.freeCount, s.freeList);
+  // s gets c's columns once their lengths and chains are known sound.
+  void CheckRestored(SerializableDictionary& s, StoredColumns& c) const {
+    const detail::StoredSlots stored{s.buckets, c.hashes, c.next, c.keys.size(), c.values.size()};
+    if (std::string e = detail::CheckDictionarySlots(stored, s.count, s.freeCount, s.freeList);
         !e.empty()) {
       Corrupt(e);
     }
+    s.SetColumns(c);
     WithComparer([&](const auto& cmp) {
       for (std::int32_t i = 0; i < s.count; ++i) {
-        if (s.entriesHashCode[i] < 0) continue;
-        if (IsAbsent(s.entriesKey[i]))
+        if (s.links[i].hashCode < 0) continue;
+        if (IsAbsent(s.slots[i].key))
           Corrupt(detail::JoinText({"entriesKey[", std::to_string(i), "] is absent"}));
-        if (HashOf(cmp, s.entriesKey[i]) != s.entriesHashCode[i]) {
+        if (HashOf(cmp, s.slots[i].key) != s.links[i].hashCode) {
           Corrupt(detail::JoinText(
               {"entriesHashCode[", std::to_string(i), "] is not the hash of its key"}));
         }
       }
       // A key held twice would survive its own removal.
       for (std::int32_t i = 0; i < s.count; ++i) {
-        if (s.entriesHashCode[i] >= 0 && s.FindEntryWith(cmp, s.entriesKey[i]) != i) {
+        if (s.links[i].hashCode >= 0 && s.FindEntryWith(cmp, s.slots[i].key) != i) {
           Corrupt(detail::JoinText(
               {"entriesKey[", std::to_string(i), "] is held by another slot too"}));
         }
@@ -582,10 +607,18 @@ class SerializableDictionary : public IUntypedDictionary {
   // Stored.
   BucketArray buckets;
   std::int32_t count = 0;
-  SlotArray<std::int32_t> entriesHashCode;
-  SlotArray<std::int32_t> entriesNext;
-  SlotArray<TKey> entriesKey;
-  SlotArray<TValue> entriesValue;
+  // The stored entries* arrays, laid out for lookups: a chain walk reads a slot's hash code
+  // and next link from one place, and a hit finds its key and value side by side.
+  struct Link {
+    std::int32_t hashCode = 0;
+    std::int32_t next = 0;
+  };
+  struct Slot {
+    TKey key{};
+    TValue value{};
+  };
+  SlotArray<Link> links;
+  SlotArray<Slot> slots;
   std::int32_t freeCount = 0;
   std::int32_t freeList = -1;
   // Not stored.

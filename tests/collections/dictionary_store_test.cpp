@@ -45,6 +45,35 @@ TEST(DictionaryStore, StoresExactlyTheEightFieldsInOrder) {
                                       "entriesKey", "entriesValue", "freeCount", "freeList"}));
 }
 
+// The stored form is fixed byte for byte whatever the layout in memory: freed slots, the
+// free list, a reused slot and a replaced value included.
+TEST(DictionaryStore, StoredFormIsFixedByteForByteAndRoundTrips) {
+  TestDictionary d;
+  for (int i = 0; i < 12; ++i) d.Add("key" + std::to_string(i), i * 7);
+  d.Remove("key3");
+  d.Remove("key8");
+  d.Remove("key0");
+  d.Add("again", -5);
+  d.Set("key5", 55);
+  const std::string stored =
+      R"({"buckets":[11,10,-1,5,2,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,6,9],"count":12,)"
+      R"("entriesHashCode":[1834248393,1838493422,1977793876,-1,1803867346,1401954082,173154450,)"
+      R"(241202357,-1,818693530,1579834294,224594208,0,0,0,0,0],)"
+      R"("entriesNext":[-1,-1,-1,-1,1,-1,4,-1,3,7,-1,-1,0,0,0,0,0],)"
+      R"("entriesKey":["again","key1","key2","","key4","key5","key6","key7","","key9","key10",)"
+      R"("key11","","","","",""],"entriesValue":[-5,7,14,0,28,55,42,49,0,63,70,77,0,0,0,0,0],)"
+      R"("freeCount":2,"freeList":8})";
+  EXPECT_EQ(JsonUtility::ToJson(d), stored);
+  std::string error;
+  auto back = JsonUtility::FromJson<TestDictionary>(stored, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(JsonUtility::ToJson(*back), stored);
+  EXPECT_EQ(Pairs(*back), Pairs(d));
+  back->Add("new", 1);  // the free list goes on where it stood
+  d.Add("new", 1);
+  EXPECT_EQ(JsonUtility::ToJson(*back), JsonUtility::ToJson(d));
+}
+
 TEST(DictionaryStore, RestoredMapContinuesWhereItStood) {
   Profile p;
   p.name = "player";
