@@ -96,7 +96,11 @@ struct FrameStats {
         << ", \"p99_ms\": " << at(0.99) << ", \"worst_ms\": " << (s.empty() ? 0.0 : s.back())
         << ", \"fps\": "
         << (s.size() > 1 ? double(s.size() - 1) / (lastFrameAt - firstFrameAt) : 0.0)
-        << ", \"first_frame_at\": " << std::setprecision(17) << firstFrameAt << "}\n";
+        << ", \"first_frame_at\": " << std::setprecision(17) << firstFrameAt;
+    // Each frame in order, so a benchmark can take the frames of one screen of a fixed-step run.
+    out << ", \"ms\": [" << std::setprecision(4);
+    for (std::size_t i = 0; i < ms.size(); ++i) out << (i ? "," : "") << ms[i];
+    out << "]}\n";
   }
 };
 
