@@ -19,4 +19,14 @@ for b in build/bench/bench/bench_*; do
 done
 # Whole-program figures (memory, CPU, first frame, frame times), headless and under Xvfb.
 python3 tools/session_bench.py build/bench "$out/session.json" || echo "session bench failed" >&2
-python3 tools/bench_table.py "$out"/bench_*.json "$out/session.json"
+# The web build's first visit and frames in headless Chromium against this run's native build.
+rm -f "$out/web.json" "$out/web_sizes.txt"
+if ./scripts/web.sh >"$out/web_build.log" 2>&1 &&
+  { [ -d web/tests/node_modules ] || npm ci --prefix web/tests --no-audit --no-fund >/dev/null; }; then
+  python3 bench/web/web_bench.py build/bench build/web/site "$out/web.json" "$out/session.json" ||
+    echo "web bench failed" >&2
+else
+  echo "web build failed (see $out/web_build.log)" >&2
+fi
+python3 tools/bench_table.py "$out"/bench_*.json "$out/session.json" "$out/web.json"
+if [ -f "$out/web_sizes.txt" ]; then cat "$out/web_sizes.txt"; fi

@@ -94,7 +94,7 @@ def main(paths):
             unit = b.get("unit", "x")
             value = f"{b['ratio']:.2f}x" if unit == "x" else f"{b['ratio']:.1f} {unit}"
             extra = ", ".join(filter(None, [extra] + [
-                f"{k}={b[k]:.1f}" for k in sorted(b) if k.endswith("_MiB") or k == "fps"
+                f"{k}={b[k]:.1f}" for k in sorted(b) if k.endswith(("_MiB", "_MB")) or k == "fps"
                 or k == "frames"]))
             rows.append((figure, value, goal_text, ok, extra))
     widths = [max(len(r[i]) for r in rows + [("figure", "ratio", "goal", "", "")]) for i in range(4)]

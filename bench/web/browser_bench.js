@@ -79,19 +79,32 @@ async function firstVisit(server) {
   }
 }
 
+// The engine reads its environment as the runtime starts: set the frame stats file in the
+// page's Module before deskpick.js runs.
+function frameStatsEnv() {
+  let module;
+  Object.defineProperty(window, "Module", {
+    configurable: true,
+    get() { return module; },
+    set(m) {
+      module = m;
+      m.preRun = [].concat(m.preRun || [], () => { ENV.DESKPICK_FRAME_STATS = "/run/frames.json"; });
+    },
+  });
+}
+
 async function throttledRun(server, script, gameArgs) {
   const browser = await b.launch();
   try {
     const page = await b.openPage(browser, server.url + "?test&nosw", "phone");
+    await page.evaluateOnNewDocument(frameStatsEnv);
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 120000 });
     const cdp = await page.target().createCDPSession();
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     await b.writeFile(page, "/run/bench.txt", fs.readFileSync(script));
     const layout = await page.evaluate(() => window.deskpickLayoutArgs());
-    const r = await page.evaluate((args) => {
-      // The engine reads its environment at start; deskpick.js keeps it in a page global.
-      ENV.DESKPICK_FRAME_STATS = "/run/frames.json";
-      return window.deskpickRun(args);
-    }, layout.concat(gameArgs, ["--script", "/run/bench.txt"]));
+    const r = await page.evaluate((args) => window.deskpickRun(args), layout.concat(gameArgs, ["--script", "/run/bench.txt"]));
     if (r.status !== 0) throw new Error("scripted run failed: " + r.error + "\n" + page.logs.join("\n"));
     const stats = JSON.parse(String(await b.readFile(page, "/run/frames.json")));
     return { layout, stats };
