@@ -124,6 +124,34 @@ std::uint64_t ImageData::NextUid() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+bool ReadImageSize(std::span<const std::uint8_t> bytes, int* width, int* height,
+                   std::string* error) {
+  if (IsPng(bytes)) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    const bool ok = png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) != 0;
+    if (!ok) SetError(error, std::string("malformed PNG: ") + png.message);
+    png_image_free(&png);
+    if (!ok || png.width > INT_MAX || png.height > INT_MAX) return false;
+    *width = int(png.width);
+    *height = int(png.height);
+    return true;
+  }
+  if (IsJpeg(bytes)) {
+    TjHandle tj(tjInitDecompress());
+    int subsamp = 0, colorspace = 0;
+    if (!tj.h || bytes.size() > ULONG_MAX ||
+        tjDecompressHeader3(tj.h, bytes.data(), static_cast<unsigned long>(bytes.size()), width,
+                            height, &subsamp, &colorspace) != 0) {
+      SetError(error, "malformed JPEG header");
+      return false;
+    }
+    return true;
+  }
+  SetError(error, bytes.empty() ? "empty image data" : "unknown image format (not PNG or JPEG)");
+  return false;
+}
+
 ImageData DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
   if (IsPng(bytes)) return DecodePng(bytes, error);
   if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);

@@ -34,6 +34,10 @@ inline const std::string& SpriteName(const Sprite& s) {
   return s ? s->name : kNone;
 }
 
+// Width and height from a PNG or JPEG header, without decoding any pixels; false (and *error)
+// when the header cannot be read.
+bool ReadImageSize(std::span<const std::uint8_t> bytes, int* width, int* height,
+                   std::string* error = nullptr);
 // Decoders return an image with width 0 on failure and set *error.
 ImageData DecodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 std::vector<std::uint8_t> EncodePng(const ImageData& img);

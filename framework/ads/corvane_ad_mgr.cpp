@@ -36,7 +36,9 @@ CorvaneAdTemplate* CorvaneAdMgr::Choose(E_AndroidAdPlatform ScriptableCVADConfig
       engine::Application::platform() == engine::RuntimePlatform::Editor) {
     chosen = Take<CorvaneAdPCStub>();
   } else if (ScriptableCVADConfig* cfg = GetConfig(); !cfg) {
-    engine::Debug::LogWarning("Ad config ScriptableCVADConfig not found");
+    // An unreadable asset was reported as such when it was read.
+    if (!ScriptableCVADConfig::AssetBroken())
+      engine::Debug::LogWarning("Ad config ScriptableCVADConfig not found");
     chosen = Take<CorvaneAdPCStub>();
   } else {
     // The Android field decides on every device platform.

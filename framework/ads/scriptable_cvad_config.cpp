@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "engine/json.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -50,17 +51,39 @@ std::unique_ptr<ScriptableCVADConfig> ScriptableCVADConfig::FromJson(const std::
   }
 }
 
+namespace {
+
+// The unreadable asset last reported, so that every look-up does not report it again.
+struct BrokenAsset {
+  bool now = false;
+  bool reported = false;
+  std::string text;
+};
+
+}  // namespace
+
 std::unique_ptr<ScriptableCVADConfig> ScriptableCVADConfig::LoadAsset() {
   // Configuration assets sit at the top of the resources or beside the Android build's
   // configuration.
   auto text = engine::Resources::TryLoadText(kAssetName);
   if (!text) text = engine::Resources::TryLoadText(std::string("AndroidConfig/") + kAssetName);
+  BrokenAsset& broken = engine::PerRun<BrokenAsset>();
+  broken.now = false;
   if (!text) return nullptr;
   std::string error;
   auto cfg = FromJson(*text, &error);
-  if (!cfg)
-    engine::Debug::LogError(std::string("Ad config ") + kAssetName + " is unreadable: " + error);
+  if (!cfg) {
+    broken.now = true;
+    if (!broken.reported || broken.text != *text)
+      engine::Debug::LogError(std::string("Ad config ") + kAssetName + " is unreadable: " + error);
+    broken.reported = true;
+    broken.text = *text;
+  }
   return cfg;
+}
+
+bool ScriptableCVADConfig::AssetBroken() {
+  return engine::PerRun<BrokenAsset>().now;
 }
 
 void ScriptableCVADConfig::LoadConfigureJson() {

@@ -56,6 +56,9 @@ class ScriptableCVADConfig {
                                                         std::string* error = nullptr);
   // The asset "CVAdConfigData" among the resources, or none (an unreadable one is logged).
   static std::unique_ptr<ScriptableCVADConfig> LoadAsset();
+  // Whether the last LoadAsset() found the asset but could not read it. Such an asset is
+  // reported once (until its text changes), not at every look-up.
+  static bool AssetBroken();
 
   // Reads the ad id text into the id map; a missing or unreadable text keeps the map.
   void LoadConfigureJson();

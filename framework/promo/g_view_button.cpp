@@ -54,10 +54,11 @@ void GViewButton::HttpFetch(const AdItem& item) {
   engine::Ref<engine::GameObject> entry(gameObject());
   engine::Ref<GViewButton> self(this);
   const std::string link = item.Link;
-  VeltoAdAdc::HTTPFetchTexture<engine::Ref<engine::GameObject>>(
+  request_ = VeltoAdAdc::HTTPFetchTexture<engine::Ref<engine::GameObject>>(
       entry, item.Image,
       [self, link](engine::Ref<engine::GameObject> parent, engine::Texture2D tex) {
         if (!parent || !self) return;  // the panel closed meanwhile
+        self->request_ = 0;
         try {
           parent->SetActive(true);
           self->SetWebData(std::move(tex), link);
@@ -66,7 +67,14 @@ void GViewButton::HttpFetch(const AdItem& item) {
           // A picture that cannot be shown leaves its entry as it is.
         }
       },
-      [](const std::string&) {});
+      [self](const std::string&) {
+        if (self) self->request_ = 0;
+      });
+}
+
+void GViewButton::OnDestroy() {
+  if (request_) VeltoAdAdc::Abort(request_);
+  request_ = 0;
 }
 
 void GViewButton::OnPointerClick() {

@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "framework/promo/web_ad_info.h"
+#include "services/http/http_client.h"
 
 namespace corvane {
 
@@ -31,11 +32,16 @@ class GViewButton : public engine::Component {
   // address throws std::invalid_argument, as the platform's request does.
   void HttpFetch(const AdItem& item);
   void OnPointerClick();
+  // A picture still on its way when the panel closes is not downloaded to the end.
+  void OnDestroy() override;
 
   // True for links that start with one of the opened schemes, compared in lower case.
   static bool IsOpenableLink(const std::string& link);
 
   void Dump(engine::Json& out) const override;
+
+ private:
+  services::http::RequestId request_ = 0;  // the picture being fetched; 0 when none
 };
 
 }  // namespace corvane

@@ -45,13 +45,14 @@ void Fail(const VeltoAdAdc::FailCallback& onFail, const std::string& message) {
 
 // The shared reporting of a request that did not finish with a success status; false when
 // the result is a finished success the caller has to handle.
-bool ReportUnsuccessful(const http::Result& r, const VeltoAdAdc::FailCallback& onFail) {
+bool ReportUnsuccessful(const http::Result& r, const VeltoAdAdc::FailCallback& onFail,
+                        const std::string& url) {
   switch (r.state) {
     case http::RequestState::Finished: {
       if (r.response->IsSuccess()) return false;
       // Reported rather than dropped, so that callers waiting for an answer get one.
       const std::string message = "HTTP status " + std::to_string(r.response->status);
-      engine::Debug::LogError(message);
+      engine::Debug::LogError(message + " (" + url + ")");
       Fail(onFail, message);
       return true;
     }
@@ -92,14 +93,16 @@ http::RequestId Send(const std::string& url, double timeout, std::size_t cap, ht
 VeltoAdAdc::RequestId VeltoAdAdc::FetchVeltoAdcInfo(const std::string& packageName,
                                                     const std::string& channelName,
                                                     InfoCallback onSuccess, FailCallback onFail) {
+  const std::string url = FeedUrl(packageName, channelName);
   return HTTPReqJson(
-      FeedUrl(packageName, channelName),
-      [onSuccess, onFail](const std::string& json) {
+      url,
+      [url, onSuccess, onFail](const std::string& json) {
         std::optional<WebAdInfo> info;
         try {
           info = ReadWebAdInfo(json);
         } catch (const std::exception& e) {
-          engine::Debug::LogError(std::string("[VeltoAdAdc] feed is not valid JSON: ") + e.what());
+          engine::Debug::LogError("[VeltoAdAdc] feed from " + url +
+                                  " is not valid JSON: " + e.what());
         }
         if (!info) return Fail(onFail, "not a valid json");
         if (onSuccess) onSuccess(*info);
@@ -111,8 +114,8 @@ VeltoAdAdc::RequestId VeltoAdAdc::HTTPReqJson(const std::string& uri, JsonCallba
                                               FailCallback onFail) {
   return Send(
       uri, kJsonTimeoutSeconds, kJsonBodyCap,
-      [onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const http::Result& r) {
-        if (ReportUnsuccessful(r, onFail)) return;
+      [uri, onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const http::Result& r) {
+        if (ReportUnsuccessful(r, onFail, uri)) return;
         std::string text = r.response->DataAsText();
         const size_t keep = text.find_last_not_of("\r\n ;,");
         text.erase(keep == std::string::npos ? 0 : keep + 1);
@@ -126,26 +129,33 @@ VeltoAdAdc::RequestId VeltoAdAdc::FetchTexture(const std::string& url, TextureCa
                                                FailCallback onFail) {
   return Send(
       url, kTextureTimeoutSeconds, kTextureBodyCap,
-      [onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const http::Result& r) {
-        if (ReportUnsuccessful(r, onFail)) return;
+      [url, onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const http::Result& r) {
+        if (ReportUnsuccessful(r, onFail, url)) return;
         std::string error;
+        // Pictures are shown 800 units wide; one far larger is refused on its header's word,
+        // before any pixel memory is taken.
+        int w = 0, h = 0;
+        if (engine::ReadImageSize(r.response->data, &w, &h) &&
+            std::int64_t(w) * h > kTextureMaxPixels) {
+          const std::string message =
+              "Image too large: " + std::to_string(w) + "x" + std::to_string(h);
+          engine::Debug::LogError(message + " (" + url + ")");
+          return Fail(onFail, message);
+        }
         auto texture =
             std::make_shared<engine::ImageData>(engine::DecodeImage(r.response->data, &error));
         // An undecodable picture would be a texture of width 0, which no one can lay out.
         if (texture->width <= 0 || texture->height <= 0) {
           const std::string message = "Image could not be decoded: " + error;
-          engine::Debug::LogError(message);
-          return Fail(onFail, message);
-        }
-        // Pictures are shown 800 units wide; one far larger only costs memory.
-        if (std::int64_t(texture->width) * texture->height > kTextureMaxPixels) {
-          const std::string message = "Image too large: " + std::to_string(texture->width) + "x" +
-                                      std::to_string(texture->height);
-          engine::Debug::LogError(message);
+          engine::Debug::LogError(message + " (" + url + ")");
           return Fail(onFail, message);
         }
         if (onSuccess) onSuccess(std::move(texture));
       });
+}
+
+bool VeltoAdAdc::Abort(RequestId id) {
+  return ActiveClient().Abort(id);
 }
 
 std::string VeltoAdAdc::FeedUrl(const std::string& packageName, const std::string& channelName) {

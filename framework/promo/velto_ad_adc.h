@@ -46,6 +46,9 @@ class VeltoAdAdc {
   static RequestId FetchTexture(const std::string& url, TextureCallback onSuccess,
                                 FailCallback onFail);
 
+  // Ends a request started here; its onFail gets "Request Aborted!" at the next poll.
+  static bool Abort(RequestId id);
+
   // "/ads/?p={0}&b={1}&f=json&c={2}" on the promotion server; values inserted unescaped.
   static std::string FeedUrl(const std::string& packageName, const std::string& channelName);
   // "ios" on iPhone, "android" everywhere else.

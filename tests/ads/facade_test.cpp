@@ -72,6 +72,26 @@ TEST_F(FacadeTest, WithoutTheConfigurationAssetEveryRequestWarnsAndGetsTheStub) 
   EXPECT_NE(dynamic_cast<CorvaneAdmobAd*>(Selector()->GetBannerPlugin()), nullptr);
 }
 
+TEST_F(FacadeTest, AnUnreadableConfigurationIsReportedOnceNotAtEveryLookUp) {
+  WriteAsset("AndroidConfig/CVAdConfigData.json", "{broken");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(dynamic_cast<CorvaneAdPCStub*>(Selector()->GetBannerPlugin()), nullptr);
+    EXPECT_NE(dynamic_cast<CorvaneAdPCStub*>(Selector()->GetInstPlugin()), nullptr);
+  }
+  auto unreadable = [this] {
+    int n = 0;
+    for (const auto& l : logs) n += l.rfind("Ad config CVAdConfigData is unreadable: ", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(unreadable(), 1);
+  EXPECT_EQ(CountLogs("Ad config ScriptableCVADConfig not found"), 0);
+  WriteAsset("AndroidConfig/CVAdConfigData.json", "{also broken");  // a new fault is new news
+  Selector()->GetBannerPlugin();
+  EXPECT_EQ(unreadable(), 2);
+  Configure(3, 3, 3);  // mended: read at the next look-up
+  EXPECT_NE(dynamic_cast<CorvaneAdmobAd*>(Selector()->GetBannerPlugin()), nullptr);
+}
+
 TEST_F(FacadeTest, RequestsBeforeInitAreRefusedAndAskNothing) {
   Configure(3, 3, 3);
   Facade()->RequestAds();

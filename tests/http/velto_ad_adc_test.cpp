@@ -169,7 +169,12 @@ TEST_F(VeltoAdAdcTest, NonSuccessStatusReachesOnFail) {
     const std::string expected = "HTTP status " + std::to_string(status);
     EXPECT_EQ(Json(server_.url("/body")).fail, expected);
     EXPECT_EQ(Feed("com.veltodev.deskpick", "velto8").fail, expected);
-    EXPECT_EQ(log_.Count(LogType::Error, expected), 2);
+    // The log line names the address that failed.
+    EXPECT_EQ(log_.Count(LogType::Error, expected + " (" + server_.url("/body") + ")"), 1);
+    int named = 0;
+    for (const auto& l : log_.lines)
+      named += l.text.rfind(expected + " (" + VeltoAdAdc::PromoBase() + "/ads/?p=", 0) == 0;
+    EXPECT_EQ(named, 1);
   }
 }
 
@@ -278,7 +283,7 @@ TEST_F(VeltoAdAdcTest, PicturesDecodeIntoTexturesOrFail) {
   Serve("{\"not\":\"a picture\"}");
   std::string undecodable = Picture(server_.url("/body")).fail.value_or("");
   EXPECT_EQ(undecodable.rfind("Image could not be decoded: ", 0), 0u) << undecodable;
-  EXPECT_EQ(log_.Count(LogType::Error, undecodable), 1);
+  EXPECT_EQ(log_.Count(LogType::Error, undecodable + " (" + server_.url("/body") + ")"), 1);
 }
 
 }  // namespace

@@ -138,6 +138,21 @@ TEST_F(PanelTest, CloseButtonIsDeadForTheFirstFifthOfASecondAndClosesOnce) {
   EXPECT_EQ(closes_, 1);
 }
 
+TEST_F(PanelTest, ClosingThePanelAbortsPicturesStillOnTheirWay) {
+  httptest::FullBacklogListener silent;  // connects never complete
+  const std::string pic = "http://127.0.0.1:" + std::to_string(silent.port()) + "/p.png";
+  Serve(ListOf({{"https://a.example/1", pic}, {"https://a.example/2", pic}}));
+  Open(server_.url("/list"));
+  ASSERT_TRUE(httptest::PollUntil(client_, [this] {
+    return Panel() && Panel()->viewButtons.size() == 2 && client_.Pending() == 2;
+  }));
+  Advance(0.3);
+  Tap(CloseButton());
+  ASSERT_FALSE(Panel());
+  client_.Poll();
+  EXPECT_EQ(client_.Pending(), 0u) << "the pictures' downloads went with the panel";
+}
+
 TEST_F(PanelTest, EveryWayTheListFailsClosesThePanelAtOnce) {
   const std::string url = server_.url("/list");
   struct Case {
@@ -146,8 +161,8 @@ TEST_F(PanelTest, EveryWayTheListFailsClosesThePanelAtOnce) {
     std::string url;
     std::string log;  // one more error line expected, besides "Url is not reachable"
   } cases[] = {
-      {"404", [&] { Serve("{}", 404); }, url, "HTTP status 404"},
-      {"500", [&] { Serve("{}", 500); }, url, "HTTP status 500"},
+      {"404", [&] { Serve("{}", 404); }, url, "HTTP status 404 (" + url + ")"},
+      {"500", [&] { Serve("{}", 500); }, url, "HTTP status 500 (" + url + ")"},
       {"array", [&] { Serve("[{\"Items\":[]}]"); }, url, ""},
       {"empty list", [&] { Serve("{\"Items\":[]}"); }, url, ""},
       {"no list", [&] { Serve("{\"cfg_show_rate\":\"4\"}"); }, url, ""},
