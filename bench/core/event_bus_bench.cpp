@@ -1,5 +1,7 @@
 // event_bus_bench.cpp: GameEventMgr::Send to 1, 8 and 100 handlers against the same handlers
-// called from a plain std::vector<std::function> loop; counts heap allocations per send.
+// called from a plain std::vector<std::function> loop; counts heap allocations per send. Both
+// alternate between two keys, as a game sends more than one event: a look-up cache that only
+// ever sees one key would flatter the bus.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,20 +24,22 @@ struct Handler {
   }
 };
 
-constexpr int kKey = 4242;
+constexpr int kKeys[2] = {4242, 4343};
 
 void BM_GameEventMgrSend(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<Handler> handlers(static_cast<std::size_t>(n));
+  std::vector<Handler> handlers(static_cast<std::size_t>(2 * n));
   auto* bus = corvane::GameEventMgr::Instance();
   bus->CleanUpAll();
-  for (auto& h : handlers) bus->Subscribe(kKey, corvane::OnEvent::Bind<&Handler::Handle>(&h));
+  for (int i = 0; i < 2 * n; ++i)
+    bus->Subscribe(kKeys[i % 2], corvane::OnEvent::Bind<&Handler::Handle>(&handlers[i]));
   // Allocations are counted over sends outside the timed loop, so counting costs it nothing.
   constexpr int kProbe = 1000;
   const long before = g_allocs.load(std::memory_order_relaxed);
-  for (int i = 0; i < kProbe; ++i) bus->Send(kKey);
+  for (int i = 0; i < kProbe; ++i) bus->Send(kKeys[i % 2]);
   const long allocs = g_allocs.load(std::memory_order_relaxed) - before;
-  for (auto _ : state) benchmark::DoNotOptimize(bus->Send(kKey));
+  int turn = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bus->Send(kKeys[turn ^= 1]));
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["allocs_per_send"] = benchmark::Counter(static_cast<double>(allocs) / kProbe);
   bus->CleanUpAll();
@@ -43,17 +47,21 @@ void BM_GameEventMgrSend(benchmark::State& state) {
 
 void BM_PlainFunctionLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<Handler> handlers(static_cast<std::size_t>(n));
-  std::vector<std::function<void(std::int32_t, corvane::EventParams)>> fns;
-  for (auto& h : handlers)
-    fns.emplace_back(
-        [p = &h](std::int32_t key, corvane::EventParams param) { p->Handle(key, param); });
-  // The bus passes the combined key; the plain loop gets the same value.
-  const std::int32_t combined =
-      corvane::GameEventMgr::CombinedKey(kKey, corvane::TEventLayer::GAMEPLAY_EVT);
+  std::vector<Handler> handlers(static_cast<std::size_t>(2 * n));
+  std::vector<std::function<void(std::int32_t, corvane::EventParams)>> fns[2];
+  for (int i = 0; i < 2 * n; ++i)
+    fns[i % 2].emplace_back([p = &handlers[i]](std::int32_t key, corvane::EventParams param) {
+      p->Handle(key, param);
+    });
+  // The bus passes the combined key; the plain loop gets the same values.
+  const std::int32_t combined[2] = {
+      corvane::GameEventMgr::CombinedKey(kKeys[0], corvane::TEventLayer::GAMEPLAY_EVT),
+      corvane::GameEventMgr::CombinedKey(kKeys[1], corvane::TEventLayer::GAMEPLAY_EVT)};
+  int turn = 0;
   for (auto _ : state) {
     corvane::EventParams none;
-    for (auto& f : fns) f(combined, none);
+    turn ^= 1;
+    for (auto& f : fns[turn]) f(combined[turn], none);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);

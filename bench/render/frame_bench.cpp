@@ -100,10 +100,20 @@ class BareLoop {
       if (c.kind == DrawCmd::Kind::Sprite) {
         it.dst = {Round(c.dst.x), Round(c.dst.y), Round(c.dst.x + c.dst.w) - Round(c.dst.x),
                   Round(c.dst.y + c.dst.h) - Round(c.dst.y)};
-        const auto key = std::make_tuple(c.sprite.get(), it.dst.w, it.dst.h);
+        // A steady tint is baked into its own copy, as the engine does.
+        const std::uint32_t tint = std::uint32_t(Round(c.color.r * 255)) << 16 |
+                                   std::uint32_t(Round(c.color.g * 255)) << 8 |
+                                   std::uint32_t(Round(c.color.b * 255));
+        const auto key = std::make_tuple(c.sprite.get(), it.dst.w, it.dst.h, tint);
         auto found = sized_.find(key);
         if (found == sized_.end()) {
-          const auto rgba = sdl::RasterizeSprite(*c.sprite, it.dst.w, it.dst.h, false, 1);
+          auto rgba = sdl::RasterizeSprite(*c.sprite, it.dst.w, it.dst.h, false, 1);
+          const unsigned tr = tint >> 16, tg = (tint >> 8) & 255, tb = tint & 255;
+          for (std::size_t i = 0; tint != 0xffffffu && i + 3 < rgba.size(); i += 4) {
+            rgba[i] = std::uint8_t((rgba[i] * tr + 127) / 255);
+            rgba[i + 1] = std::uint8_t((rgba[i + 1] * tg + 127) / 255);
+            rgba[i + 2] = std::uint8_t((rgba[i + 2] * tb + 127) / 255);
+          }
           SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
               const_cast<std::uint8_t*>(rgba.data()), it.dst.w, it.dst.h, 32, it.dst.w * 4,
               SDL_PIXELFORMAT_RGBA32);
@@ -115,9 +125,6 @@ class BareLoop {
           SDL_SetTextureBlendMode(found->second, SDL_BLENDMODE_BLEND);
         }
         it.tex = found->second;
-        it.r = std::uint8_t(c.color.r * 255);
-        it.g = std::uint8_t(c.color.g * 255);
-        it.b = std::uint8_t(c.color.b * 255);
       } else if (!fonts.regular.empty()) {
         std::string plain;  // markup tags removed: the bare loop draws one colour
         for (std::size_t i = 0; i < c.text.size(); ++i) {
@@ -140,7 +147,6 @@ class BareLoop {
       }
       if (it.tex) items_.push_back(it);
     }
-    viewport_ = {0, 0, w, h};
   }
   ~BareLoop() {
     for (auto& [k, t] : sized_) SDL_DestroyTexture(t);
@@ -149,15 +155,11 @@ class BareLoop {
     SDL_FreeSurface(surface_);
     TTF_Quit();
   }
+  // One pass over the screen: the viewport covers it, so the background is the clear.
   void Frame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     SDL_SetRenderDrawColor(renderer_, 242, 237, 224, 255);
-    SDL_RenderFillRect(renderer_, &viewport_);
-    for (const Item& it : items_) {
-      SDL_SetTextureColorMod(it.tex, it.r, it.g, it.b);
-      SDL_RenderCopy(renderer_, it.tex, nullptr, &it.dst);
-    }
+    SDL_RenderClear(renderer_);
+    for (const Item& it : items_) SDL_RenderCopy(renderer_, it.tex, nullptr, &it.dst);
     SDL_RenderFlush(renderer_);
   }
 
@@ -165,14 +167,12 @@ class BareLoop {
   struct Item {
     SDL_Texture* tex = nullptr;
     SDL_Rect dst{};
-    std::uint8_t r = 255, g = 255, b = 255;
   };
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::map<std::tuple<const ImageData*, int, int>, SDL_Texture*> sized_;
+  std::map<std::tuple<const ImageData*, int, int, std::uint32_t>, SDL_Texture*> sized_;
   std::vector<SDL_Texture*> owned_;
   std::vector<Item> items_;
-  SDL_Rect viewport_{};
 };
 
 // Frames alternate between the engine's headless backend and the bare loop, so both see the
