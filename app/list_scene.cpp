@@ -182,6 +182,10 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   title->rect.Place({0.5f, 1}, {0, -566}, {500, 60});
   title->rect.pivot = {0.5f, 1};
   panel->dText1 = ui::Label(title, "", 40, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  // Table texts of any length stay in their boxes, clear of the buttons and the card's edge.
+  panel->dText1->bestFit = true;
+  panel->dText1->minFontSize = 22;
+  panel->dText1->clipToRect = true;
   GameObject* rule = ui::Node("Rule", card);
   rule->rect.Place({0.5f, 1}, {0, -634}, {420, 3});
   ui::Panel(rule, ui::WithAlpha(c::kOrange, 0.5f), 0)->raycastTarget = false;
@@ -190,6 +194,9 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   desc->rect.pivot = {0.5f, 1};
   auto* d2 = ui::Label(desc, "", 28, c::kInk, engine::TextAnchor::UpperCenter);
   d2->lineSpacing = 1.2f;
+  d2->bestFit = true;
+  d2->minFontSize = 15;
+  d2->clipToRect = true;
   panel->dText2 = d2;
 
   engine::Ref<game::List> ref(list);

@@ -67,6 +67,9 @@ class Backend {
   // Seconds until the next frame is due, asked after each frame. The native loop waits this
   // long; headless runs and browsers (paced by the page) get 0.
   virtual double NextFrameIn() { return 0; }
+  // Pixel size of a text command as it would be drawn (wrapped at dst.w); false when this
+  // backend has no fonts.
+  virtual bool MeasureText(const DrawCmd& /*text*/, float* /*w*/, float* /*h*/) { return false; }
 };
 
 }  // namespace engine

@@ -27,6 +27,12 @@ void RawImage::Dump(Json& out) const {
 void Text::Dump(Json& out) const {
   out["text"] = text;
   out["color"] = ColorJson(color);
+  if (bestFit) {
+    out["fontSize"] = fontSize;
+    out["fittedFontSize"] = fittedFontSize;
+    out["extent"] = Json::array({extent.x, extent.y});
+  }
+  if (clipToRect) out["clipToRect"] = true;
 }
 void Button::Dump(Json& out) const {
   out["interactable"] = interactable;
@@ -292,10 +298,66 @@ struct Walker {
       cmd.richText = t->richText;
       cmd.lineSpacing = t->lineSpacing;
       cmd.bold = t->bold;
+      if (t->bestFit) Fit(t, cmd, t->fontSize <= 0 ? 1 : cmd.fontSize / t->fontSize);
+      if (t->clipToRect) {
+        cmd.clipRect = clip ? Intersect(clipRect, px) : px;
+        cmd.clip = true;
+      }
     } else {
       return;
     }
     list->cmds.push_back(std::move(cmd));
+  }
+
+  // The largest whole pixel size from fontSize down to minFontSize at which the backend lays
+  // the text out inside its rectangle; worked out again only when something it depends on
+  // changes.
+  void Fit(Text* t, DrawCmd& cmd, float unitsToPx) {
+    Backend* b = w.backend();
+    std::string key = t->text;
+    for (float v : {cmd.dst.w, cmd.dst.h, cmd.fontSize, t->minFontSize, t->lineSpacing})
+      key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    key += char(int(cmd.align) * 4 + cmd.bold * 2 + cmd.richText);
+    if (key == t->fitKey_ && t->fittedFontSize > 0) {
+      cmd.fontSize = t->fittedFontSize * unitsToPx;
+      return;
+    }
+    float fw = 0, fh = 0;
+    if (!b || !b->MeasureText(cmd, &fw, &fh)) {
+      t->fittedFontSize = t->fontSize;
+      t->extent = {};
+      return;
+    }
+    auto fits = [&](int px, float* ew, float* eh) {
+      DrawCmd probe = cmd;
+      probe.fontSize = float(px);
+      return b->MeasureText(probe, ew, eh) && *ew <= cmd.dst.w + 0.5f && *eh <= cmd.dst.h + 0.5f;
+    };
+    int hi = std::max(1, int(std::lround(cmd.fontSize)));
+    int lo = std::max(1, std::min(hi, int(std::lround(t->minFontSize * unitsToPx))));
+    float ew = fw, eh = fh;
+    int best = lo;
+    if (fw <= cmd.dst.w + 0.5f && fh <= cmd.dst.h + 0.5f) {
+      best = hi;
+    } else if (!fits(lo, &ew, &eh)) {
+      best = lo;  // does not fit even at the smallest size: clipToRect cuts the rest
+    } else {
+      int good = lo, bad = hi;  // invariant: good fits, bad does not
+      while (bad - good > 1) {
+        int mid = (good + bad) / 2;
+        float mw = 0, mh = 0;
+        if (fits(mid, &mw, &mh))
+          good = mid;
+        else
+          bad = mid;
+      }
+      best = good;
+      fits(best, &ew, &eh);
+    }
+    cmd.fontSize = float(best);
+    t->fittedFontSize = float(best) / unitsToPx;
+    t->extent = {ew, eh};
+    t->fitKey_ = std::move(key);
   }
 };
 

@@ -45,7 +45,17 @@ class Text : public Graphic {
   bool richText = true;
   bool bold = false;
   float lineSpacing = 1;
+  // Shrinks the font, down to minFontSize, until the wrapped text fits its rectangle.
+  bool bestFit = false;
+  float minFontSize = 12;
+  // Whatever still does not fit is cut at the rectangle's edges.
+  bool clipToRect = false;
   void Dump(Json& out) const override;
+
+  // Filled while drawing: the size used and the text's extent in pixels (bestFit only).
+  float fittedFontSize = 0;
+  Vector2 extent{};
+  std::string fitKey_;  // what the fit was worked out for
 };
 
 class Button : public Component {

@@ -30,6 +30,9 @@ class HeadlessBackend final : public Backend {
     if (drawer_) drawer_->SetFontFace(face);
   }
   BackendCapabilities Capabilities() const override { return {true, false, false}; }
+  bool MeasureText(const DrawCmd& cmd, float* w, float* h) override {
+    return drawer_ && drawer_->MeasureText(cmd, w, h);
+  }
 
  private:
   int width_, height_;

@@ -538,6 +538,41 @@ SDL_FRect SdlDrawer::View() const {
   return SDL_FRect{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
 }
 
+bool SdlDrawer::MeasureText(const DrawCmd& cmd, float* w, float* h) {
+  if (!fonts_.available()) return false;
+  const int px = std::clamp(Round(cmd.fontSize), 0, 512);
+  const int a = static_cast<int>(cmd.align);
+  const int wrap = std::max(0, Round(cmd.dst.w));
+  std::string key;
+  auto put = [&key](const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); };
+  const std::uint8_t flags[4] = {std::uint8_t(a), std::uint8_t(fonts_.face()),
+                                 std::uint8_t(cmd.bold), std::uint8_t(cmd.richText)};
+  put(&px, sizeof px);
+  put(&wrap, sizeof wrap);
+  put(flags, sizeof flags);
+  put(&cmd.lineSpacing, sizeof cmd.lineSpacing);
+  key += cmd.text;
+  auto it = measured_.find(key);
+  if (it == measured_.end()) {
+    if (measured_.size() > 1024) measured_.clear();
+    TextRequest req;
+    req.text = cmd.text;
+    req.px = px;
+    req.bold = cmd.bold;
+    req.richText = cmd.richText;
+    req.lineSpacing = cmd.lineSpacing;
+    req.width = float(wrap);
+    req.hAlign = a % 3;
+    req.vAlign = a / 3;
+    req.measureOnly = true;
+    const TextRaster r = px > 0 ? RasterizeText(fonts_, req) : TextRaster{};
+    it = measured_.emplace(std::move(key), std::pair{r.w, r.h}).first;
+  }
+  *w = float(it->second.first);
+  *h = float(it->second.second);
+  return true;
+}
+
 void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
   if (cmd.text.empty() || !fonts_.available()) return;
   const int px = std::clamp(Round(cmd.fontSize), 0, 512);

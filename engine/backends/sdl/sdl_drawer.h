@@ -53,6 +53,8 @@ class SdlDrawer {
   // Drops every cached texture (after the GPU device was lost, their contents are gone).
   void ReleaseTextures();
   bool fontAvailable() const { return fonts_.available(); }
+  // Size in pixels of a text command as DrawText lays it out; false without fonts.
+  bool MeasureText(const DrawCmd& cmd, float* w, float* h);
   const DrawerStats& stats() const { return stats_; }
 
  private:
@@ -134,6 +136,7 @@ class SdlDrawer {
   std::unordered_map<SpriteKey, TintRun, SpriteKeyHash> tintSeen_;
   std::unordered_map<std::uint64_t, Hole> holes_;  // by image uid
   std::string keyScratch_;
+  std::unordered_map<std::string, std::pair<int, int>> measured_;  // text key → size
 };
 
 }  // namespace engine::sdl

@@ -38,6 +38,9 @@ class SdlWindowBackend final : public Backend {
   }
   BackendCapabilities Capabilities() const override { return {false, true, audio_ != nullptr}; }
   double NextFrameIn() override;
+  bool MeasureText(const DrawCmd& cmd, float* w, float* h) override {
+    return drawer_ && drawer_->MeasureText(cmd, w, h);
+  }
 
  private:
   BackendOptions opt_;

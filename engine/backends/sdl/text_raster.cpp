@@ -127,6 +127,7 @@ TextRaster RasterizeText(FontSet& fonts, const TextRequest& req) {
     out = {};
     return out;
   }
+  if (req.measureOnly) return out;
   out.argb.assign(static_cast<std::size_t>(out.w) * out.h, 0);
 
   for (std::size_t li = 0; li < lines.size(); ++li) {

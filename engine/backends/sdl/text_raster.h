@@ -17,9 +17,10 @@ struct TextRequest {
   bool bold = false;
   bool richText = true;
   float lineSpacing = 1;
-  float width = 0;  // wrap width in pixels; <= 0: no wrapping
-  int hAlign = 0;   // 0 left, 1 centre, 2 right
-  int vAlign = 0;   // 0 upper, 1 middle, 2 lower: which lines survive the height cap
+  float width = 0;           // wrap width in pixels; <= 0: no wrapping
+  int hAlign = 0;            // 0 left, 1 centre, 2 right
+  int vAlign = 0;            // 0 upper, 1 middle, 2 lower: which lines survive the height cap
+  bool measureOnly = false;  // the size only, no pixels
 };
 
 // Straight-alpha ARGB8888, tightly around the lines; lines are aligned inside it.
