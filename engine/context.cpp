@@ -18,7 +18,6 @@ void MakeRandomStore();
 }  // namespace detail
 
 namespace {
-std::atomic<Context*> g_current{nullptr};
 std::atomic<int> g_nextIndex{0};
 }  // namespace
 
@@ -31,8 +30,8 @@ int Context::NextTypeIndex() {
   return i;
 }
 
-Context::Context() : previous_(g_current.load()) {
-  g_current.store(this);
+Context::Context() : previous_(detail::currentContext.load()) {
+  detail::currentContext.store(this);
   detail::MakeLogStore();
   detail::MakeApplicationStore();
   detail::MakeHandleStore();
@@ -49,7 +48,7 @@ void Context::RestartUpperLayers() {
 
 Context::~Context() {
   DropDownTo(0);
-  g_current.store(previous_);
+  detail::currentContext.store(previous_);
 }
 
 void Context::DropDownTo(std::size_t keep) {
@@ -70,8 +69,7 @@ void Context::DropDownTo(std::size_t keep) {
   }
 }
 
-Context& Context::Current() {
-  if (Context* c = g_current.load()) return *c;
+Context& Context::Fallback() {
   // No runner and no test made one: a process-wide one, made here and gone at exit.
   static Context fallback;
   return fallback;

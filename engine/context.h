@@ -25,6 +25,11 @@
 
 namespace engine {
 
+class Context;
+namespace detail {
+inline std::atomic<Context*> currentContext{nullptr};
+}
+
 class Context {
  public:
   Context();
@@ -32,7 +37,10 @@ class Context {
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
-  static Context& Current();
+  static Context& Current() {
+    if (Context* c = detail::currentContext.load(std::memory_order_acquire)) return *c;
+    return Fallback();
+  }
 
   // Destroys every store made after the engine's own, newest first: the layers above the
   // engine start over as in a new process, on the same log, handles, mixer and preferences.
@@ -69,6 +77,7 @@ class Context {
     int index;
     std::unique_ptr<HolderBase> holder;
   };
+  static Context& Fallback();
   static int NextTypeIndex();
   template <class T>
   static int TypeIndex() {
