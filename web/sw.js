@@ -6,8 +6,10 @@ const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "deskpick-" + VERSION;
 
+// "no-cache" revalidates each file: one the page has just loaded comes from the HTTP cache
+// (the server answers 304), a changed one comes anew, so a first visit downloads once.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(["./"].concat(FILES).map((f) => new Request(f, { cache: "reload" })))));
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(["./"].concat(FILES).map((f) => new Request(f, { cache: "no-cache" })))));
 });
 
 self.addEventListener("activate", (event) => {

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Serves the web build: right MIME types, gzip for clients that take it, no caching of the
-service worker, and a byte count of what was sent (GET /__bytes, for the benchmark).
+"""Serves the web build: right MIME types, gzip for clients that take it, content etags (an
+unchanged file is revalidated, not sent again), and a byte count of what was sent (GET /__bytes,
+for the benchmark).
 usage: serve.py --dir SITE [--port N] [--host ADDR]"""
 import argparse
 import gzip
+import hashlib
 import http.server
 import os
 import socket
@@ -23,20 +25,26 @@ class Site:
         self.lock = threading.Lock()
 
     def body(self, path, gzip_ok):
+        """(body, gzipped, etag): the etag names the file's content and its encoding."""
         with open(path, "rb") as f:
             raw = f.read()
         ext = os.path.splitext(path)[1]
-        if not gzip_ok or ext not in COMPRESS:
-            return raw, False
-        key = (path, os.path.getmtime(path))
+        zipped = gzip_ok and ext in COMPRESS
+        key = (path, os.path.getmtime(path), zipped)
         with self.lock:
             if key not in self.gz:
-                self.gz[key] = gzip.compress(raw, 9)
-            return self.gz[key], True
+                body = gzip.compress(raw, 9) if zipped else raw
+                tag = '"' + hashlib.sha256(raw).hexdigest()[:20] + ("-gz" if zipped else "") + '"'
+                self.gz[key] = (body, tag)
+            body, tag = self.gz[key]
+        return body, zipped, tag
 
 
 def handler(site):
     class H(http.server.BaseHTTPRequestHandler):
+        # Browsers keep HTTP/1.0 answers out of their cache, so every revalidation came back whole.
+        protocol_version = "HTTP/1.1"
+
         def log_message(self, *a):
             pass
 
@@ -55,8 +63,19 @@ def handler(site):
             if not full.startswith(site.root + os.sep) or not os.path.isfile(full):
                 self.send_error(404)
                 return
-            body, zipped = site.body(full, "gzip" in self.headers.get("Accept-Encoding", ""))
+            body, zipped, tag = site.body(full, "gzip" in self.headers.get("Accept-Encoding", ""))
+            # A revalidation of an unchanged file (the service worker filling its cache right
+            # after the page's own first load) gets no body again.
+            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Cache-Control", "no-cache")
+                self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return
             self.send_response(200)
+            self.send_header("ETag", tag)
+            self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Type", TYPES.get(os.path.splitext(full)[1], "application/octet-stream"))
             self.send_header("Content-Length", str(len(body)))
             if zipped:
