@@ -60,7 +60,7 @@ A portrait puzzle game: find the one applicant who differs from the rest.
   --screen WxH          screen size in pixels (default 640x1136)
   --safe-area X,Y,W,H   safe area in pixels, origin bottom-left (default: the whole screen)
   --seed N              seed of the shared random generator
-  --offline             report no internet connection
+  --offline             report no internet connection; no request is made, no name looked up
   --promo-base URL      scheme and host of the promotion server
   --fixed-dt S          time step of headless runs in seconds (default 1/60)
   --script FILE         run the automation script FILE, then quit
