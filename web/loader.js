@@ -29,10 +29,12 @@
     sync: function () {
       if (storage.busy) { storage.again = true; return; }
       storage.busy = true;
+      // What is pushed now is what must be read back, whatever the game writes meanwhile.
+      var snapshot = storage.snapshot();
       FS.syncfs(false, function (err) {
         if (err) { storage.failures++; console.error("storage: sync failed: " + err); storage.done(); return; }
         storage.syncs++;
-        storage.verify().then(function (ok) {
+        storage.verify(snapshot).then(function (ok) {
           if (ok) { storage.verified++; storage.retries = 0; }
           else if (storage.retries++ < 3) { console.warn("storage: read-back differs; syncing again"); storage.again = true; }
           else { storage.failures++; storage.retries = 0; console.error("storage: saved data could not be checked in IndexedDB"); }
@@ -49,24 +51,30 @@
     idle: function () {
       return new Promise(function (resolve) { if (!storage.busy) resolve(); else storage.waiters.push(resolve); });
     },
-    verify: function () {
+    snapshot: function () {
+      var files = {};
+      (function walk(dir) {
+        FS.readdir(dir).forEach(function (n) {
+          if (n === "." || n === "..") return;
+          var p = dir + "/" + n, st = FS.stat(p);
+          if (FS.isDir(st.mode)) walk(p); else files[p] = FS.readFile(p);
+        });
+      })("/data");
+      return files;
+    },
+    verify: function (snapshot) {
       return new Promise(function (resolve) {
         var req = indexedDB.open("/data");
         req.onerror = function () { resolve(false); };
         req.onsuccess = function () {
-          var db = req.result, files = [];
-          (function walk(dir) {
-            FS.readdir(dir).forEach(function (n) {
-              if (n === "." || n === "..") return;
-              var p = dir + "/" + n, st = FS.stat(p);
-              if (FS.isDir(st.mode)) walk(p); else files.push(p);
-            });
-          })("/data");
+          var db = req.result;
           var tx = db.transaction(["FILE_DATA"], "readonly"), store = tx.objectStore("FILE_DATA"), ok = true;
-          files.forEach(function (p) {
+          Object.keys(snapshot).forEach(function (p) {
             var g = store.get(p);
             g.onsuccess = function () {
-              var mine = FS.readFile(p), theirs = g.result && g.result.contents;
+              var mine = snapshot[p], stored = g.result && g.result.contents;
+              // IDBFS may keep the bytes as an Int8Array: compare them as unsigned.
+              var theirs = stored && new Uint8Array(stored.buffer, stored.byteOffset, stored.length);
               var same = !!theirs && theirs.length === mine.length;
               for (var i = 0; same && i < mine.length; i++) same = mine[i] === theirs[i];
               if (!same) { ok = false; console.warn("storage: " + p + " differs: " + (theirs ? theirs.length : "absent") + " vs " + mine.length); }
@@ -144,6 +152,11 @@
   window.deskpickPlay = function (args) {
     started = true;
     Module.callMain(baseArgs().concat(args || []));
+  };
+  window.deskpickDump = function () {
+    var p = Module._deskpick_web_dump(), text = UTF8ToString(p);
+    Module._free(p);
+    return text ? JSON.parse(text) : null;
   };
   window.deskpickReadFile = function (path) {
     var b = FS.readFile(path), s = "";

@@ -328,6 +328,7 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
 #if defined(__EMSCRIPTEN__)
 // The browser owns the loop: main returns and animation frames drive the session.
 int RunApp(int argc, char** argv, const AppDefinition& def) {
+  web::Prepare();
   int status = 0;
   auto session = AppInit(argc, argv, def, &status);
   if (!session) {
@@ -355,7 +356,8 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
                        [] {
                          AppQuit(std::move(live), 0);
                          web::SyncStorage();
-                       }});
+                       },
+                       [] { return DumpState(*live->impl().world).dump(); }});
   return 0;
 }
 #else

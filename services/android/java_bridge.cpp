@@ -56,8 +56,14 @@ void EnsureBuiltins() {
   t.classes.emplace(CoreUtilsJava::kClassName, CoreUtilsJava::ClassDef());
 }
 
+// The browser build answers the player and utility classes itself (its share sheet, alerts and
+// packaged files are real), so the bridge is there on Android and on the web.
+bool BridgeAvailable() {
+  return Available() || engine::Application::platform() == engine::RuntimePlatform::Web;
+}
+
 const JavaClassDef& FindClass(const std::string& cls) {
-  if (Available()) {
+  if (BridgeAvailable()) {
     EnsureBuiltins();
     auto it = table().classes.find(cls);
     if (it != table().classes.end()) return it->second;
@@ -85,7 +91,7 @@ void JavaRuntime::UnregisterClass(const std::string& name) {
 }
 
 bool JavaRuntime::HasClass(const std::string& name) {
-  if (!Available()) return false;
+  if (!BridgeAvailable()) return false;
   EnsureBuiltins();
   return table().classes.count(name) > 0;
 }
@@ -110,7 +116,7 @@ JValue JavaRuntime::GetStatic(const std::string& cls, const std::string& field) 
 }
 
 JavaObjectPtr JavaRuntime::CurrentActivity() {
-  if (!Available()) return nullptr;
+  if (!BridgeAvailable()) return nullptr;
   if (!table().activity) table().activity = MakeActivity();
   return table().activity;
 }

@@ -49,7 +49,7 @@ async function openPage(browser, url, kind) {
   const page = await browser.newPage();
   page.logs = [];
   page.on("console", (m) => page.logs.push(m.text()));
-  page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message));
+  page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message + " " + (e.stack || "")));
   await page.emulate({ viewport: v, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36" });
   // Headless Chromium has no notch; give the page the insets a notched phone reports.
   await page.evaluateOnNewDocument((insets) => {

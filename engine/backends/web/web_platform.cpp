@@ -6,12 +6,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/application.h"
 #include "engine/log.h"
-
-extern "C" int __real_fsync(int fd);
 
 namespace engine::web {
 namespace {
@@ -122,6 +124,10 @@ void SyncStorage() {
   JsSync();
 }
 
+void Prepare() {
+  SDL_SetHint("SDL_EMSCRIPTEN_ASYNCIFY", "0");
+}
+
 void YieldToBrowser() {
   emscripten_sleep(0);
 }
@@ -143,10 +149,12 @@ void RunBrowserLoop(LoopHooks hooks) {
 extern "C" {
 
 // Every durable write ends in an fsync (file, then folder): push the folder to IndexedDB after
-// the frame that made it.
+// the frame that made it. The in-memory file system has nothing to flush itself, and its own
+// fsync would pause the page (asyncify), which only the scripted path can take.
 int __wrap_fsync(int fd) {
+  if (fcntl(fd, F_GETFD) == -1) return -1;  // errno is EBADF, as fsync reports it
   engine::web::g_syncWanted = true;
-  return __real_fsync(fd);
+  return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_pagehide() {
@@ -156,6 +164,15 @@ EMSCRIPTEN_KEEPALIVE void deskpick_web_pagehide() {
   e.window.event = SDL_WINDOWEVENT_HIDDEN;
   SDL_PushEvent(&e);
   engine::web::GoBackground(true);
+}
+
+// The state dump as JSON text (malloc'd; the caller frees it), "" when no game runs.
+EMSCRIPTEN_KEEPALIVE char* deskpick_web_dump() {
+  using engine::web::g_hooks;
+  std::string text = g_hooks && g_hooks->dump && !engine::web::g_stopped ? g_hooks->dump() : "";
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {

@@ -14,11 +14,17 @@ bool BrowserOnline();
 struct LoopHooks {
   std::function<bool()> frame;  // one frame; false when the app asked to quit
   std::function<void()> quit;   // tears the app down after the last frame
+  // The automation dump of the live game, for the page's test drivers (Module._deskpick_web_dump).
+  std::function<std::string()> dump;
 };
 // Runs the app on the browser's animation frames and returns at once. A hidden or left page
 // gets one more frame straight away, so its pause and focus notices and the background save
 // are done, and the storage is flushed, before the browser may freeze or discard the page.
 void RunBrowserLoop(LoopHooks hooks);
+
+// Call first: keeps SDL from pausing the page itself (SDL_Delay as emscripten_sleep), which
+// only the scripted path is built for.
+void Prepare();
 
 // Lets the browser run its event loop once (only on the scripted path, which is built to
 // pause there).

@@ -1,0 +1,286 @@
+#!/usr/bin/env node
+// run.js: deskpick's browser tests. Each case plays the web build in Debian's headless chromium
+// at a phone viewport (390 x 844 at 3x, touch, a notch) or a tablet one, through the page as a
+// player would, and checks the game's own state dump, log lines and stored files.
+// usage: node web/tests/run.js [case-name ...]
+"use strict";
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const b = require("./browser");
+
+const START = "Canvas/AnimationPanel/SafeArea/Menu/StartButton";
+const GRID = "Canvas/GamePanel/SafeArea/Board/Grid";
+const SHARE = "Canvas/GamePanel/ResultPanel/Card/ShareButton";
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function check(ok, what) { if (!ok) throw new Error(what); }
+
+// A played page: dump lookups and taps by touch at an object's centre.
+function game(page) {
+  const g = {
+    dump: () => page.evaluate(() => window.deskpickDump()),
+    async find(p) { const d = await g.dump(); return d && d.objects.find((o) => o.path === p); },
+    comp: async (p, c) => { const o = await g.find(p); return o && o.components[c]; },
+    async waitActive(p, ms = 30000) {
+      const end = Date.now() + ms;
+      for (;;) {
+        const o = await g.find(p);
+        if (o && o.active) return o;
+        if (Date.now() > end) throw new Error("never active: " + p);
+        await sleep(100);
+      }
+    },
+    async tapRect(rect) {
+      // Screen pixels per CSS pixel, as the page chose them (loader.js).
+      const scale = await page.evaluate(() => Math.min(window.devicePixelRatio || 1, 2));
+      await page.touchscreen.tap((rect[0] + rect[2] / 2) / scale, (rect[1] + rect[3] / 2) / scale);
+    },
+    async tap(p) { await g.tapRect((await g.waitActive(p)).rect); },
+    // The title takes taps once its intro has played (the scripts wait 2.5 s too).
+    async start() { await g.waitActive(START); await sleep(3000); await g.tap(START); },
+    // The one portrait whose sprite differs (odd) or one of the others.
+    async portrait(odd) {
+      const d = await g.dump();
+      const kids = d.objects.filter((o) => o.active && o.path.startsWith(GRID + "/") && !o.path.slice(GRID.length + 1).includes("/"));
+      const sprite = (o) => (o.components.Image || {}).sprite;
+      const counts = {};
+      kids.forEach((k) => { counts[sprite(k)] = (counts[sprite(k)] || 0) + 1; });
+      const pick = kids.find((k) => (counts[sprite(k)] === 1) === odd);
+      check(pick && Object.keys(counts).length === 2, "no odd portrait on the board");
+      return { obj: pick, count: kids.length };
+    },
+    logs: () => page.evaluate(() => Module.deskpickLogs.slice()),
+  };
+  return g;
+}
+
+async function withBrowser(fn, dir) {
+  const server = await b.serve();
+  const browser = await b.launch(dir);
+  try { return await fn(browser, server); } finally {
+    await browser.close();
+    server.close();
+    if (!dir) fs.rmSync(browser.dataDir, { recursive: true, force: true });
+  }
+}
+
+// The promotion server is out of reach, as in the end-to-end scripts.
+const offline = "arg=--promo-base&arg=" + encodeURIComponent("http://127.0.0.1:1") + "&arg=--seed&arg=7";
+
+async function touchRun(kind) {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline, kind);
+    const g = game(page);
+    await g.start();
+    await g.waitActive(GRID);
+    await sleep(1500);
+    let hired = 0;
+    for (let i = 0; i < 3; i++) {
+      const before = (await g.comp("Canvas/GamePanel", "PanelController")).proglessNum;
+      await g.tapRect((await g.portrait(true)).obj.rect);
+      await sleep(400);
+      hired = (await g.comp("Canvas/GamePanel", "PanelController")).proglessNum;
+      // One touch is one tap: a doubled tap would hire twice or miss on the next board.
+      check(hired === before + 1, `right tap ${i + 1} hired ${hired - before}`);
+    }
+    const t0 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    await g.tapRect((await g.portrait(false)).obj.rect);
+    await sleep(100);
+    const pc = await g.comp("Canvas/GamePanel", "PanelController");
+    check(pc.proglessNum === 3, "a wrong tap hired");
+    check(pc.timer < t0 - 0.4, `wrong tap cost ${t0 - pc.timer}s, want about 0.5`);
+    check(pc.naiteisyaList.length === 3, "hired list " + JSON.stringify(pc.naiteisyaList));
+  });
+}
+
+async function reloadKeepsRecord() {
+  await withBrowser(async (browser, server) => {
+    const url = server.url + "?nosw&" + offline;
+    let page = await b.openPage(browser, url);
+    let g = game(page);
+    await g.start();
+    const first = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
+    await g.waitActive(GRID);
+    await sleep(1500);
+    await g.tapRect((await g.portrait(true)).obj.rect);
+    // The run ends when the timer runs out; its hire joins the permanent record.
+    await g.waitActive("Canvas/GamePanel/ResultPanel", 40000);
+    await sleep(1000);
+    const hired = (await g.comp("Canvas/GamePanel", "PanelController")).naiteisyaList;
+    await page.evaluate(() => Module.deskpickStorage.idle());
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true");
+    g = game(page);
+    await g.waitActive(START);
+    await sleep(3000);
+    const second = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
+    check(second === first + 1, `launch count ${first} then ${second}`);
+    const files = await b.listFiles(page, "/data");
+    const all = (await Promise.all(files.map((f) => b.readFile(page, f)))).map(String).join("\n");
+    check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept in ${files}`);
+    const st = await page.evaluate(() => ({ v: Module.deskpickStorage.verified, f: Module.deskpickStorage.failures }));
+    check(st.v > 0 && st.f === 0, "storage read-back " + JSON.stringify(st) + " " + page.logs.filter((l) => l.startsWith("storage")).slice(-3).join(" | "));
+  });
+}
+
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+async function hiddenPagePauses() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline);
+    const g = game(page);
+    await g.start();
+    await g.waitActive(GRID);
+    await sleep(1000);
+    const mark = (await g.logs()).length;
+    await setHidden(page, true);
+    const t1 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    await sleep(1500);
+    const t2 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    check(t1 === t2, `timer ran while hidden: ${t1} -> ${t2}`);
+    const audio = await page.evaluate(() => (typeof SDL2 !== "undefined" && SDL2.audioContext) ? SDL2.audioContext.state : "none");
+    check(audio !== "running", "audio still running while hidden: " + audio);
+    await setHidden(page, false);
+    await sleep(500);
+    const t3 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    check(t3 < t2, "timer did not go on after coming back");
+    // Each notice is logged twice by the framework (its two listeners); the order is what counts.
+    const lines = (await g.logs()).slice(mark).filter((l) => l.includes("[OnApplication"))
+      .filter((l, i, all) => i === 0 || l !== all[i - 1]);
+    const want = ["[OnApplicationPause]isPause True isFocus False", "[OnApplicationFocus]isPause True isFocus False",
+      "[OnApplicationFocus]isPause True isFocus True", "[OnApplicationPause]isPause False isFocus True"];
+    check(JSON.stringify(lines.map((l) => l.slice(l.indexOf("[")))) === JSON.stringify(want), "notices: " + JSON.stringify(lines));
+  });
+}
+
+async function shareUsesWebShare() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline);
+    // The page's navigator.share, recorded instead of opening a sheet.
+    await page.evaluate(() => {
+      window.sharedWith = [];
+      navigator.canShare = (d) => !!d;
+      navigator.share = async (d) => {
+        const f = d.files && d.files[0];
+        const head = f ? Array.from(new Uint8Array(await f.slice(0, 3).arrayBuffer())) : [];
+        window.sharedWith.push({ text: d.text, name: f && f.name, type: f && f.type, size: f && f.size, head });
+      };
+    });
+    const g = game(page);
+    await g.start();
+    await g.waitActive(GRID);
+    await sleep(1500);
+    await g.tapRect((await g.portrait(true)).obj.rect);
+    await g.waitActive(SHARE, 40000);
+    await sleep(1500);
+    await g.tap(SHARE);
+    await page.waitForFunction("window.sharedWith.length > 0", { timeout: 10000 }).catch(async (e) => {
+      throw new Error(e.message + "; log: " + (await g.logs()).filter((l) => /hare|rror/.test(l)).slice(-6).join(" | "));
+    });
+    const s = (await page.evaluate(() => window.sharedWith))[0];
+    check(s.type === "image/jpeg" && s.name === "screencapture.jpg" && s.size > 1000, "shared " + JSON.stringify(s));
+    check(JSON.stringify(s.head) === "[255,216,255]", "not a JPEG: " + s.head);
+    check(typeof s.text === "string" && s.text.length > 0, "no share text");
+  });
+}
+
+async function offlineSecondVisit() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?" + offline);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction("navigator.serviceWorker.controller !== null || true");
+    await sleep(500);
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    const g = game(page);
+    await g.waitActive(START);
+    const cached = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("deskpick-")));
+    check(cached.length === 1, "caches " + cached);
+  });
+}
+
+async function secondTabWaits() {
+  await withBrowser(async (browser, server) => {
+    const url = server.url + "?nosw&" + offline;
+    const one = await b.openPage(browser, url);
+    const g = game(one);
+    await g.waitActive(START);
+    const two = await b.openPage(browser, url);
+    await sleep(1000);
+    const blocked = await two.evaluate(() => window.deskpickBlocked === true);
+    check(blocked, "second tab was not stopped");
+    const started = (await two.evaluate(() => Module.deskpickLogs)).some((l) => l.includes("deskpick starting"));
+    check(!started, "second tab started the game");
+    await two.close();
+    await one.bringToFront();
+    await g.start();
+    await g.waitActive(GRID);
+    await one.evaluate(() => Module.deskpickStorage.idle());
+    const st = await one.evaluate(() => ({ v: Module.deskpickStorage.verified, f: Module.deskpickStorage.failures }));
+    check(st.f === 0, "storage " + JSON.stringify(st));
+  });
+}
+
+// The same script and seed on the native headless build and in the browser.
+async function sameFrameAsNative() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "deskpick-frame-"));
+  const script = "wait 2.5\nscreenshot title.png\ntap " + START + "\nwait 1.6\ntap-odd " + GRID + "\nwait 0.5\nscreenshot game.png\nquit\n";
+  fs.writeFileSync(path.join(work, "s.txt"), script);
+  const args = ["--headless", "--offline", "--seed", "7", "--platform", "editor", "--language", "zh-Hans"];
+  const native = path.join(b.root, "build/release/app/deskpick");
+  check(fs.existsSync(native), "no native build at " + native);
+  fs.mkdirSync(path.join(work, "n"));
+  execFileSync(native, args.concat(["--data-dir", path.join(work, "nd"), "--script", path.join(work, "s.txt")]), { cwd: path.join(work, "n"), stdio: "ignore" });
+  fs.mkdirSync(path.join(work, "w"));
+  execFileSync(path.join(__dirname, "game-in-browser.js"), args.concat(["--data-dir", path.join(work, "wd"), "--script", path.join(work, "s.txt")]), { cwd: path.join(work, "w"), stdio: "ignore" });
+  for (const shot of ["title.png", "game.png"]) {
+    const out = execFileSync("/usr/bin/python3", [path.join(__dirname, "compare.py"), path.join(work, "n", shot), path.join(work, "w", shot)]).toString().trim();
+    const [differing, maxDelta, psnr] = out.split(" ").map(Number);
+    // Same layout, sprites and text; the wasm build's float rounding in sprite scaling and its
+    // own FreeType build move antialiased edges by a shade, so not bit-identical: 35 dB is far
+    // below what one misplaced or missing object costs (under 25 dB).
+    check(psnr >= 35, `${shot}: ${differing} pixels differ, by up to ${maxDelta}, PSNR ${psnr} dB (${work})`);
+    console.log(`  ${shot}: ${differing} of ${640 * 1136} pixels differ (max channel delta ${maxDelta}), PSNR ${psnr} dB`);
+  }
+  if (!process.env.DESKPICK_KEEP) fs.rmSync(work, { recursive: true, force: true });
+  else console.log("  kept " + work);
+}
+
+const cases = {
+  touch_run_phone: () => touchRun("phone"),
+  touch_run_tablet: () => touchRun("tablet"),
+  reload_keeps_record: reloadKeepsRecord,
+  hidden_page_pauses: hiddenPagePauses,
+  share_uses_web_share: shareUsesWebShare,
+  offline_second_visit: offlineSecondVisit,
+  second_tab_waits: secondTabWaits,
+  same_frame_as_native: sameFrameAsNative,
+};
+
+(async () => {
+  const pick = process.argv.slice(2);
+  let passed = 0, failed = 0;
+  for (const [name, fn] of Object.entries(cases)) {
+    if (pick.length && !pick.includes(name)) continue;
+    const t = Date.now();
+    try {
+      await fn();
+      passed++;
+      console.log(`ok   ${name} (${((Date.now() - t) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${name}: ${e && e.message || e}`);
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();

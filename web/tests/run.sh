@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# run.sh: the browser tests. Needs build/web (scripts/web.sh) and build/release (the native
+# game and the end-to-end harness). Plays every end-to-end case in Chromium, then the
+# browser's own cases.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export DEBIAN_FRONTEND=noninteractive
+if ! command -v chromium >/dev/null; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends chromium npm >/dev/null
+fi
+command -v npm >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; $sudo apt-get install -y -q --no-install-recommends npm >/dev/null; }
+(cd web/tests && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+harness=build/release/tests/e2e/deskpick_e2e
+work=build/web-e2e
+rm -rf "$work"
+passed=0; failed=0
+for script in tests/e2e/*.txt; do
+  name=$(basename "$script" .txt)
+  [ "$name" = CMakeLists ] && continue
+  for profile in editor android; do
+    if "$harness" --game "$PWD/web/tests/game-in-browser.js" --case "$PWD/$script" --profile "$profile" \
+        --work "$PWD/$work/${name}_$profile" >"$work.log" 2>&1; then
+      passed=$((passed + 1)); echo "ok   e2e ${name} ${profile} (browser)"
+    else
+      failed=$((failed + 1)); echo "FAIL e2e ${name} ${profile} (browser)"; cat "$work.log"
+    fi
+  done
+done
+echo "browser e2e: $passed passed, $failed failed"
+node web/tests/run.js
+[ "$failed" -eq 0 ]
