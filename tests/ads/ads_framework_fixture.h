@@ -48,8 +48,7 @@ class AdsFrameworkTest : public AdsSdkTest {
     corvane::VeltoAdAdc::SetPromoBase(server_.base());
   }
   void TearDown() override {
-    corvane::VeltoAdAdc::SetHttpClient(nullptr);
-    corvane::VeltoAdAdc::SetPromoBase("");
+    corvane::VeltoAdAdc::SetHttpClient(nullptr);  // the fixture's client goes before the context
     AdsSdkTest::TearDown();
   }
 

@@ -59,8 +59,7 @@ class LaunchTest : public ::testing::Test {
   }
   void TearDown() override {
     EndLaunch();
-    corvane::VeltoAdAdc::SetHttpClient(nullptr);
-    corvane::VeltoAdAdc::SetPromoBase("");
+    corvane::VeltoAdAdc::SetHttpClient(nullptr);  // the fixture's client goes before the context
     ResetProcess();
     std::filesystem::remove_all(dataDir_);
   }

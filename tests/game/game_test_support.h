@@ -69,10 +69,6 @@ class GameTest : public testsupport::EngineTest {
     engine::Application::SetOnline(false);
     app::RegisterScenes();
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    engine::Application::SetOnline(true);
-  }
 
   void Boot() {
     world().LoadScene("Boot");

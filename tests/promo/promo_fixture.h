@@ -53,8 +53,7 @@ class PanelTest : public testsupport::EngineTest {
   }
   void TearDown() override {
     client_.Shutdown();
-    corvane::VeltoAdAdc::SetHttpClient(nullptr);
-    corvane::VeltoAdAdc::SetPromoBase("");
+    corvane::VeltoAdAdc::SetHttpClient(nullptr);  // the fixture's client goes before the context
     EngineTest::TearDown();
   }
 
