@@ -20,9 +20,9 @@ web_static(PNG::PNG "${web_root}/lib/libpng16.a;${web_root}/lib/libz.a")
 web_static(ZLIB::ZLIB "${web_root}/lib/libz.a")
 web_static(PkgConfig::PCRE2 "${web_root}/lib/libpcre2-8.a")
 target_compile_definitions(PkgConfig::PCRE2 INTERFACE PCRE2_STATIC)
-# Debian's libstb is a compiled library of the stb headers; build the same two parts here.
+# Debian's libstb is a compiled library of the stb headers; build the same three parts here.
 set(web_stb_src ${CMAKE_BINARY_DIR}/web_stb.c)
-file(WRITE ${web_stb_src} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+file(WRITE ${web_stb_src} "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n#include <stb_vorbis.h>\n")
 add_library(deskpick_web_stb STATIC ${web_stb_src})
 target_include_directories(deskpick_web_stb SYSTEM PUBLIC ${web_inc}/stb)
 web_static(PkgConfig::STB deskpick_web_stb "${web_inc}/stb")

@@ -32,6 +32,8 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 // Decodes RIFF/WAVE PCM (8/16/24/32-bit int, 32-bit float; mono or stereo).
 // Returns an empty clip and sets *error on malformed input.
 AudioClip DecodeWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error);
+// Decodes Ogg Vorbis (mono or stereo) to 16-bit samples.
+AudioClip DecodeOgg(std::string name, std::span<const std::uint8_t> bytes, std::string* error);
 
 // What was started, for tests and the automation dump.
 struct PlayRecord {

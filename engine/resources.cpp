@@ -128,7 +128,7 @@ Sprite Resources::LoadSprite(const std::string& name) {
 AudioClip Resources::LoadAudioClip(const std::string& name) {
   auto& cache = st().clips;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto p = Locate(name, {"sounds", ""}, {".wav"});
+  auto p = Locate(name, {"sounds", ""}, {".ogg", ".wav"});
   if (!p) {
     Debug::LogError("Resources: audio clip '" + name + "' not found");
     return {};
@@ -136,9 +136,11 @@ AudioClip Resources::LoadAudioClip(const std::string& name) {
   auto bytes = ReadFile(*p);
   std::string err;
   AudioClip c;
-  if (bytes)
-    c = DecodeWav(name, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
-                  &err);
+  if (bytes) {
+    const std::span<const std::uint8_t> data{reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                             bytes->size()};
+    c = p->extension() == ".ogg" ? DecodeOgg(name, data, &err) : DecodeWav(name, data, &err);
+  }
   if (!c) {
     Debug::LogError("Resources: audio clip '" + name + "' could not be decoded: " + err);
     return {};
@@ -154,7 +156,7 @@ bool Resources::HasSprite(const std::string& name) {
 
 bool Resources::Exists(const std::string& name) {
   return Locate(name, {"text", "sprites", "sounds", ""},
-                {".csv", ".json", ".txt", ".png", ".jpg", ".wav", ""})
+                {".csv", ".json", ".txt", ".png", ".jpg", ".ogg", ".wav", ""})
       .has_value();
 }
 

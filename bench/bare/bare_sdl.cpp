@@ -5,7 +5,7 @@
 // frame (vsync or 60 Hz) for SECONDS (default 0) so that its memory and CPU can be read.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 #include <time.h>
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,10 +155,16 @@ TEST(ShippedFiles, SpritesAndSoundsDecode) {
   EXPECT_GT(portraits, 0);
   for (const char* name : {"seKoseiteki", "seBotukosei", "seLastExplode", "seGameOver", "seButton",
                            "seStart", "bgmTitle", "bgmGame", "bgmList"}) {
-    std::string bytes = ReadAll(AssetsDir() / "sounds" / (std::string(name) + ".wav"));
+    // Ogg Vorbis, or WAV where that is the smaller file.
+    const fs::path ogg = AssetsDir() / "sounds" / (std::string(name) + ".ogg");
+    const bool isOgg = fs::exists(ogg);
+    std::string bytes =
+        ReadAll(isOgg ? ogg : AssetsDir() / "sounds" / (std::string(name) + ".wav"));
     std::string err;
-    engine::AudioClip clip = engine::DecodeWav(
-        name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &err);
+    const std::span<const std::uint8_t> data{reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size()};
+    engine::AudioClip clip =
+        isOgg ? engine::DecodeOgg(name, data, &err) : engine::DecodeWav(name, data, &err);
     ASSERT_TRUE(clip) << name << ": " << err;
     EXPECT_GT(clip->length(), 0.05f) << name;
   }
