@@ -8,6 +8,7 @@ bench_table.py reads.
 usage: session_bench.py BUILD_DIR OUT.json [--window-part]"""
 import json
 import os
+import re
 import resource
 import shutil
 import statistics
@@ -139,6 +140,51 @@ def entry(name, ratio, goal, goal_text, unit="x", **detail):
     return b
 
 
+# Heap by kind: the first matching frame of each peak allocation's stack names its kind.
+HEAP_KINDS = [("FreeType", ("libfreetype", "TTF_")), ("tinted textures", ("TintedTexture",)),
+              ("pre-sized textures", ("SizedTexture",)), ("source textures", ("SourceTexture",)),
+              ("text textures", ("DrawText",)), ("audio", ("Audio", "Ogg", "Wav", "Clip")),
+              ("decoded images", ("DecodeImage", "LoadSprite", "png")),
+              ("frame buffer", ("CreateHeadless", "Surface"))]
+
+
+def heap_by_kind(g):
+    """Peak heap of the headless session by kind, from heaptrack (skipped without it)."""
+    if not shutil.which("heaptrack") or not shutil.which("heaptrack_print"):
+        return []
+    out = os.path.join(g.tmp, "heap")
+    subprocess.run(["heaptrack", "-o", out] + g.args(SESSION), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, cwd=g.tmp)
+    data = out + ".zst" if os.path.exists(out + ".zst") else out + ".gz"
+    text = subprocess.run(["heaptrack_print", "-f", data, "--print-peaks", "1",
+                           "--print-allocators", "0", "--print-temporary", "0",
+                           "--print-leaks", "0", "--peak-limit", "400", "--sub-peak-limit", "400"],
+                          capture_output=True, text=True).stdout
+    scale = {"K": 1e3, "M": 1e6, "G": 1e9}
+    kinds, size, stack = {}, None, []
+
+    def flush():
+        if size is None:
+            return
+        joined = "\n".join(stack)
+        kind = next((k for k, pats in HEAP_KINDS if any(p in joined for p in pats)), "other")
+        kinds[kind] = kinds.get(kind, 0) + size
+
+    for line in text.split("\n"):
+        m = re.match(r"^\s*([\d.]+)([KMG]?)B? consumed over \d+ calls from:", line)
+        if m:
+            flush()
+            size, stack = float(m.group(1)) * scale.get(m.group(2), 1), []
+        elif "peak memory consumed" in line:
+            flush()
+            size, stack = None, []
+        elif size is not None:
+            stack.append(line)
+    flush()
+    return [entry(f"heap peak headless: {k} (MB)", v / 1e6, None, "", "MB")
+            for k, v in sorted(kinds.items(), key=lambda kv: -kv[1])]
+
+
 def headless_part(build):
     g = Game(build, headless=True)
     rss, stats = g.session()
@@ -152,7 +198,7 @@ def headless_part(build):
         entry("session frame p99 headless (ms)", stats["p99_ms"], None, "", "ms"),
         entry("session worst frame headless (ms)", stats["worst_ms"], 20, "<= 20 ms", "ms",
               frames=stats["frames"]),
-    ]
+    ] + heap_by_kind(g)
 
 
 def window_part(build):
