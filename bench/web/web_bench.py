@@ -92,7 +92,7 @@ def sizes(site):
                 top = name.split("/")[2] if name.count("/") > 2 else name
                 ext = os.path.splitext(name)[1]
                 key = f"{top} ({ext or 'none'})"
-                chunk = blob[e["start"]:e["end"]]
+                chunk = blob[int(e["start"]):int(e["end"])]  # emcc may write 1016000.0
                 r, g = parts.get(key, (0, 0))
                 parts[key] = (r + len(chunk), g + len(gzip.compress(chunk, 9)))
     return rows, parts
