@@ -107,7 +107,8 @@ async function throttledRun(server, script, gameArgs) {
     const r = await page.evaluate((args) => window.deskpickRun(args), layout.concat(gameArgs, ["--script", "/run/bench.txt"]));
     if (r.status !== 0) throw new Error("scripted run failed: " + r.error + "\n" + page.logs.join("\n"));
     const stats = JSON.parse(String(await b.readFile(page, "/run/frames.json")));
-    return { layout, stats };
+    const end = JSON.parse(String(await b.readFile(page, "/run/end.json")));
+    return { layout, stats, end };
   } finally {
     await browser.close();
     fs.rmSync(browser.dataDir, { recursive: true, force: true });

@@ -20,17 +20,34 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import session_bench  # noqa: E402  (the native first frame is measured its way)
 
 GRID = "Canvas/GamePanel/SafeArea/Board/Grid"
-MEASURED = 480  # frames of the question measured: 8 s of its 10 s timer
+ROUNDS, ROUND = 4, 120  # measured: rounds of a right tap and 119 more frames of its question
+MEASURED = ROUNDS * ROUND
+END_DUMP = "/run/end.json"
 
 
-def question_script(path):
+def question_script(path, dump):
     """The 36-portrait rows are dealt alone from deck position 41 on: 40 right taps reach one."""
     lines = ["wait 2.5", "tap Canvas/AnimationPanel/SafeArea/Menu/StartButton", "wait 1.6"]
     for _ in range(40):
         lines += [f"tap-odd {GRID}", "wait 0.3"]
-    lines += ["frames 30", f"frames {MEASURED}", "quit"]
+    # The browser's steps follow its clock, slow when throttled: a right tap every 120 frames
+    # refills the 10 s timer, so the measured frames all show a 36-portrait question.
+    lines.append("frames 30")
+    for _ in range(ROUNDS):
+        lines += [f"tap-odd {GRID}", f"frames {ROUND - 1}"]
+    lines += [f"dump {dump}", "quit"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def check_question(dump, where):
+    """The run ended on a 36-portrait question, with no result over it."""
+    kids = [o for o in dump["objects"] if o["active"] and o["path"].startswith(GRID + "/")
+            and "/" not in o["path"][len(GRID) + 1:]]
+    over = [o["path"] for o in dump["objects"] if o["active"] and o["path"].endswith("/ResultPanel")]
+    if len(kids) != 36 or over:
+        raise SystemExit(f"web_bench: the {where} run ended with {len(kids)} portraits and {over}, "
+                         "not on a 36-portrait question")
 
 
 def percentiles(ms):
@@ -118,7 +135,9 @@ def main(argv):
     tmp = tempfile.mkdtemp(prefix="deskpick-web-bench-")
     try:
         script = os.path.join(tmp, "question36.txt")
-        question_script(script)
+        question_script(script, END_DUMP)
+        native_script = os.path.join(tmp, "question36-native.txt")
+        question_script(native_script, os.path.join(tmp, "native-end.json"))
         args = os.path.join(tmp, "args.json")
         with open(args, "w") as f:
             json.dump(["--offline", "--seed", "1", "--data-dir", "/run/bench-data"], f)
@@ -126,7 +145,10 @@ def main(argv):
         r = subprocess.run(["node", os.path.join(ROOT, "bench", "web", "browser_bench.js"), script, args],
                            env=env, check=True, stdout=subprocess.PIPE)
         web = json.loads(r.stdout)
-        native = native_frames(build, script, web["run"]["layout"], tmp)
+        check_question(web["run"]["end"], "browser")
+        native = native_frames(build, native_script, web["run"]["layout"], tmp)
+        with open(os.path.join(tmp, "native-end.json")) as f:
+            check_question(json.load(f), "native")
         native_first = native_first_frame(build, session)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
