@@ -61,4 +61,8 @@ if [ "$shm_before" != "$shm_after" ]; then
   comm -13 <(echo "$shm_before") <(echo "$shm_after") >&2
   exit 1
 fi
+echo "== Web build and browser tests"
+./scripts/web.sh
+web/tests/run.sh
+
 echo "== all tests passed"

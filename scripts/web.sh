@@ -2,6 +2,7 @@
 # web.sh: builds deskpick for the browser into build/web/site with Debian's Emscripten.
 #   ./scripts/web.sh            build (libraries from Debian source packages, cached)
 #   ./scripts/web.sh --serve    build, then serve the site and print its address
+#                               (--port=N, --host=ADDR: 0.0.0.0 for the local network)
 #   ./scripts/web.sh --sysroot  only build the cached libraries
 # The libraries the game links are built from `apt-get source` into a sysroot outside the
 # clone, keyed by the source package versions and the emcc version, so a rebuild is quick.
@@ -11,12 +12,14 @@ root=$(pwd)
 serve=0
 only_sysroot=0
 port=${PORT:-8080}
+host=127.0.0.1
 for a in "$@"; do
   case "$a" in
     --serve) serve=1 ;;
     --sysroot) only_sysroot=1 ;;
     --port=*) port=${a#--port=} ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    --host=*) host=${a#--host=} ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "web.sh: unknown option '$a'" >&2; exit 2 ;;
   esac
 done
@@ -176,5 +179,5 @@ cmake --build build/web -j"$jobs" --target deskpick_site
 echo "web: site in $root/build/web/site"
 
 if [ "$serve" = 1 ]; then
-  exec python3 tools/web/serve.py --dir build/web/site --port "$port"
+  exec /usr/bin/python3 tools/web/serve.py --dir build/web/site --port "$port" --host "$host"
 fi

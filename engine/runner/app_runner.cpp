@@ -336,11 +336,12 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
     return status;
   }
   if (!session->impl().opt.script.empty()) {
-    // A handed-in script runs on fixed steps like a headless run; the page gets a turn after
-    // each frame so fetches, timers and storage move on as they would while playing.
+    // A handed-in script runs on fixed steps like a headless run; the page gets a turn every
+    // few frames so fetches, timers and storage move on (each turn costs a browser timer tick).
     ScriptRunner runner(*session->impl().world, *session->impl().backend, [&session] {
+      static unsigned frames = 0;
       double dt = session->impl().Frame(nullptr);
-      web::YieldToBrowser();
+      if (++frames % 8 == 0) web::YieldToBrowser();
       return dt;
     });
     status = runner.Run(session->impl().opt.script);

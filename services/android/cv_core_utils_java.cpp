@@ -200,11 +200,13 @@ void CoreUtilsJava::OpenShareSheet(const std::string& text, const std::string& i
   if (!imagePath.empty() && !fs::is_regular_file(imagePath, ec))
     throw JavaException("java.io.FileNotFoundException", imagePath);
 #if defined(__EMSCRIPTEN__)
-  // The browser has a share sheet of its own.
-  web::Share(text, imagePath);
-  shares().last = Share{text, imagePath};
-  ++shares().count;
-  return;
+  // The browser has a share sheet of its own (other profiles keep the drawn stand-in).
+  if (engine::Application::platform() == engine::RuntimePlatform::Web) {
+    web::Share(text, imagePath);
+    shares().last = Share{text, imagePath};
+    ++shares().count;
+    return;
+  }
 #endif
   auto* root = OverlayRoot(kShareObject);
   if (!root) throw JavaException("android.view.WindowManager$BadTokenException", "no window");

@@ -13,7 +13,8 @@ async function main() {
   const get = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
   const set = (name, v) => { const i = args.indexOf(name); if (i >= 0) args[i + 1] = v; };
   const hostData = get("--data-dir"), hostLog = get("--log"), hostScript = get("--script");
-  const hostRecord = get("--record");
+  const hostRecord = get("--record"), hostAssets = get("--assets");
+  if (hostAssets) set("--assets", "/hostassets");
   if (hostData) set("--data-dir", "/hostdata");
   if (hostLog) set("--log", "/run/.log.txt");
   if (hostScript) set("--script", "/run/.script.txt");
@@ -25,6 +26,16 @@ async function main() {
   try {
     const page = await b.openPage(browser, server.url + "?test&nosw", process.env.DESKPICK_WEB_VIEWPORT || "phone");
     if (hostScript) await b.writeFile(page, "/run/.script.txt", fs.readFileSync(hostScript));
+    if (hostAssets && fs.existsSync(hostAssets)) {
+      for (const f of walk(hostAssets)) await b.writeFile(page, "/hostassets/" + path.relative(hostAssets, f), fs.readFileSync(f));
+      // The browser has no system fonts: a folder of assets gets the page's own.
+      await page.evaluate(() => {
+        try { FS.mkdir("/hostassets/fonts"); } catch (e) {}
+        for (const n of FS.readdir("/assets/fonts")) {
+          if (n !== "." && n !== ".." && !FS.analyzePath("/hostassets/fonts/" + n).exists) FS.writeFile("/hostassets/fonts/" + n, FS.readFile("/assets/fonts/" + n));
+        }
+      });
+    }
     if (hostData && fs.existsSync(hostData)) {
       for (const f of walk(hostData)) await b.writeFile(page, "/hostdata/" + path.relative(hostData, f), fs.readFileSync(f));
     }
@@ -57,7 +68,8 @@ function walk(dir) {
   const out = [];
   for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
     const p = path.join(dir, e.name);
-    if (e.isDirectory()) out.push(...walk(p)); else if (e.isFile()) out.push(p);
+    const st = fs.statSync(p);  // follows links: a case may link its assets to the shipped ones
+    if (st.isDirectory()) out.push(...walk(p)); else if (st.isFile()) out.push(p);
   }
   return out;
 }

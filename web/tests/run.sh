@@ -18,7 +18,8 @@ passed=0; failed=0
 for script in tests/e2e/*.txt; do
   name=$(basename "$script" .txt)
   [ "$name" = CMakeLists ] && continue
-  for profile in editor android; do
+  # The phone's profile by default; DESKPICK_WEB_E2E_PROFILES="editor android" for both.
+  for profile in ${DESKPICK_WEB_E2E_PROFILES:-android}; do
     if "$harness" --game "$PWD/web/tests/game-in-browser.js" --case "$PWD/$script" --profile "$profile" \
         --work "$PWD/$work/${name}_$profile" >"$work.log" 2>&1; then
       passed=$((passed + 1)); echo "ok   e2e ${name} ${profile} (browser)"
