@@ -170,11 +170,12 @@ echo "web: sysroot $sysroot"
 [ "$only_sysroot" = 1 ] && exit 0
 
 # --- the game --------------------------------------------------------------------------------
+mkdir -p build
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DDESKPICK_WEB=ON \
   -DDESKPICK_TESTS=OFF -DDESKPICK_BENCH=OFF -DDESKPICK_FUZZ=OFF \
   -DDESKPICK_WEB_SYSROOT="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" \
   -DCMAKE_FIND_ROOT_PATH="$sysroot" >build/web-configure.log 2>&1 ||
-  { mkdir -p build; tail -n 40 build/web-configure.log >&2; exit 1; }
+  { tail -n 40 build/web-configure.log >&2; exit 1; }
 cmake --build build/web -j"$jobs" --target deskpick_site
 echo "web: site in $root/build/web/site"
 
