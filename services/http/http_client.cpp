@@ -31,22 +31,6 @@ std::string CapMessage(std::size_t cap) {
 
 }  // namespace
 
-const char* StateName(RequestState s) {
-  switch (s) {
-    case RequestState::Finished:
-      return "Finished";
-    case RequestState::Error:
-      return "Error";
-    case RequestState::Aborted:
-      return "Aborted";
-    case RequestState::ConnectionTimedOut:
-      return "ConnectionTimedOut";
-    case RequestState::TimedOut:
-      return "TimedOut";
-  }
-  return "Unknown";
-}
-
 struct Transfer {
   RequestId id = 0;
   std::string url;

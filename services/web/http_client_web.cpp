@@ -73,22 +73,6 @@ EM_JS(void, JsAbort, (double id), {
 
 }  // namespace
 
-const char* StateName(RequestState s) {
-  switch (s) {
-    case RequestState::Finished:
-      return "Finished";
-    case RequestState::Error:
-      return "Error";
-    case RequestState::Aborted:
-      return "Aborted";
-    case RequestState::ConnectionTimedOut:
-      return "ConnectionTimedOut";
-    case RequestState::TimedOut:
-      return "TimedOut";
-  }
-  return "Unknown";
-}
-
 // The live client's state, reached from the page's fetch calls.
 struct WebState {
   std::function<double()> clock;  // the app's clock for deadlines; unset: real seconds
