@@ -275,15 +275,7 @@ bool RunOtherRetries(Store& s) {
 }  // namespace
 
 bool AtomicWriteFile(const std::string& path, const std::string& data) {
-  std::string tmp = WriteTemp(path, data);
-  if (tmp.empty()) return false;
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    Debug::LogError("write " + path + ": " + std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SyncDir(fs::path(path).parent_path());
-  return true;
+  return WriteGeneration(path, data, /*keep=*/false);
 }
 
 bool PlayerPrefs::Open(const std::string& dir, std::string* error) {
