@@ -91,6 +91,9 @@ def main(paths):
                 f"{k}={b[k]:.3f}" for k in sorted(b) if k.endswith("_ms") or k.endswith("_ns") or k.endswith("_us")
             )
             ok = "" if goal is None else ("ok" if b["ratio"] <= goal else "MISS")
+            # A CPU figure only counts when the loop also delivered its frames.
+            if ok == "ok" and "min_fps" in b and b.get("fps", 0) < b["min_fps"]:
+                ok = "MISS"
             unit = b.get("unit", "x")
             value = f"{b['ratio']:.2f}x" if unit == "x" else f"{b['ratio']:.1f} {unit}"
             extra = ", ".join(filter(None, [extra] + [
@@ -102,6 +105,10 @@ def main(paths):
     print("  ".join(h.ljust(w) for h, w in zip(head, widths)) + "  detail")
     for r in rows:
         print("  ".join(c.ljust(w) for c, w in zip(r[:4], widths)) + "  " + r[4])
+    judged = [r for r in rows if r[3]]
+    missed = [r[0] for r in judged if r[3] == "MISS"]
+    print(f"goals met: {len(judged) - len(missed)} of {len(judged)}"
+          + (f"; missed: {'; '.join(missed)}" if missed else ""))
 
 
 if __name__ == "__main__":
