@@ -20,7 +20,14 @@ corvane_dependency(SDL2_ttf)                 # libsdl2-ttf-dev: text
 corvane_dependency(nlohmann_json 3.10)       # nlohmann-json3-dev
 corvane_dependency(libjpeg-turbo CONFIG)     # libturbojpeg0-dev: JPEG pictures, share captures
 corvane_dependency(PNG)                      # libpng-dev: PNG pictures
-corvane_dependency(CURL)                     # libcurl4-openssl-dev: the HTTP client
+# libcurl4-openssl-dev: the HTTP client's headers. It opens libcurl.so.4 (libcurl4) at run
+# time, so a game built on the installed package needs no curl to build.
+# libfontconfig-dev: its header, for the font look-up that opens libfontconfig.so.1 only when
+# Debian's font paths are missing.
+if(NOT CMAKE_FIND_PACKAGE_NAME)
+  find_package(CURL REQUIRED)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: PNG writing
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)     # libpcre2-dev: promotion parser
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)     # libxxhash-dev: collection hashes

@@ -4,7 +4,7 @@
 # test, fuzz and check tools; bench: the benchmark library and its peers.
 set -euo pipefail
 build=(build-essential cmake pkg-config git ca-certificates
-       libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei fontconfig
+       libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei libfontconfig-dev
        nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
        libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev)
 test=(libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev clang-format-14 appstream

@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "services/http/curl_library.h"
 
 namespace services::http {
 
@@ -35,7 +36,8 @@ struct Transfer {
   RequestId id = 0;
   std::string url;
   Callback callback;
-  CURL* easy = nullptr;  // null once the transfer has ended
+  std::optional<Request> waiting;  // set until the transfer is started on curl
+  CURL* easy = nullptr;            // null once the transfer has ended
   curl_slist* headers = nullptr;
   std::size_t maxBody = 0;
   bool overCap = false;
@@ -48,9 +50,14 @@ struct Transfer {
 };
 
 struct Client::Impl {
+  std::string libraryName;
+  const CurlLibrary* curl = nullptr;
+  std::string curlMissing;  // why libcurl could not be had; "" while not yet tried
+  std::function<bool()> ready;
   CURLM* multi = nullptr;
   std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers;
-  std::deque<RequestId> ready;  // ended, in the order they ended
+  std::deque<RequestId> ended;    // in the order they ended
+  std::deque<RequestId> waiting;  // not started on curl yet, in the order they were made
   std::size_t active = 0;
   RequestId nextId = 1;
   bool shutDown = false;
@@ -75,18 +82,18 @@ struct Client::Impl {
 
   void Detach(Transfer& t) {
     if (t.easy) {
-      curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      curl->multi_remove_handle(multi, t.easy);
+      curl->easy_cleanup(t.easy);
       t.easy = nullptr;
       --active;
     }
-    curl_slist_free_all(t.headers);
+    if (t.headers) curl->slist_free_all(t.headers);
     t.headers = nullptr;
   }
 
   void End(Transfer& t, Result r) {
     r.id = t.id;
-    if (!t.result) ready.push_back(t.id);
+    if (!t.result) ended.push_back(t.id);
     t.result = std::move(r);
   }
 
@@ -102,7 +109,7 @@ struct Client::Impl {
     Result r;
     if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+      curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       r.state = RequestState::Finished;
       r.response = Response{status, std::move(t.body)};
       return r;
@@ -111,14 +118,14 @@ struct Client::Impl {
       // One code for both timeouts; no completed connect means it never got through. A reused
       // keep-alive connection reports a connect time of 0 too, hence the pre-request flag.
       curl_off_t connectTime = 0;
-      curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+      curl->easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
       r.state = connectTime == 0 && !t.connected ? RequestState::ConnectionTimedOut
                                                  : RequestState::TimedOut;
       return r;
     }
     if ((code == CURLE_WRITE_ERROR && t.overCap) || code == CURLE_FILESIZE_EXCEEDED)
       return Failure(t, CapMessage(t.maxBody), code);
-    std::string message = curl_easy_strerror(code);
+    std::string message = curl->easy_strerror(code);
     if (t.errbuf[0] != '\0') message += std::string(": ") + t.errbuf;
     return Failure(t, std::move(message), code);
   }
@@ -127,7 +134,7 @@ struct Client::Impl {
     CURL* e = t.easy;
     bool ok = true;
     auto set = [&](CURLoption opt, auto value) {
-      ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK;
+      ok = ok && curl->easy_setopt(e, opt, value) == CURLE_OK;
     };
     set(CURLOPT_URL, req.url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(&t));
@@ -143,11 +150,7 @@ struct Client::Impl {
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_USERAGENT, "deskpick");
-    if (clock) {
-      t.start = clock();
-      t.timeout = ToMillis(req.timeoutSeconds) / 1000.0;
-      t.connectTimeout = ToMillis(req.connectTimeoutSeconds) / 1000.0;
-    } else {
+    if (!clock) {
       set(CURLOPT_TIMEOUT_MS, ToMillis(req.timeoutSeconds));
       set(CURLOPT_CONNECTTIMEOUT_MS, ToMillis(req.connectTimeoutSeconds));
     }
@@ -155,8 +158,8 @@ struct Client::Impl {
     set(CURLOPT_MAXFILESIZE_LARGE,
         static_cast<curl_off_t>(std::min<std::size_t>(t.maxBody, std::size_t{1} << 62)));
     if (req.disableCache) {
-      t.headers = curl_slist_append(t.headers, "Cache-Control: no-cache");
-      t.headers = curl_slist_append(t.headers, "Pragma: no-cache");
+      t.headers = curl->slist_append(t.headers, "Cache-Control: no-cache");
+      t.headers = curl->slist_append(t.headers, "Pragma: no-cache");
       ok = ok && t.headers != nullptr;
       set(CURLOPT_HTTPHEADER, t.headers);
     }
@@ -165,13 +168,13 @@ struct Client::Impl {
 
   void Drive() {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl->multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       const CURLcode code = msg->data.result;
       void* priv = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+      curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
       auto& t = *static_cast<Transfer*>(priv);
       Result r = Classify(t, code);
       Detach(t);
@@ -183,7 +186,7 @@ struct Client::Impl {
   void Expire() {
     const double now = clock();
     for (auto& [id, t] : transfers) {
-      if (!t->easy) continue;
+      if (!t->easy && !t->waiting) continue;
       const double elapsed = now - t->start;
       const bool connectLate =
           !t->connected && t->connectTimeout > 0 && elapsed >= t->connectTimeout;
@@ -191,6 +194,7 @@ struct Client::Impl {
       if (!connectLate && !late) continue;
       Result r;
       r.state = t->connected ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
+      t->waiting.reset();
       Detach(*t);
       End(*t, std::move(r));
     }
@@ -199,7 +203,7 @@ struct Client::Impl {
   void Deliver() {
     // Only what has ended so far: anything a callback causes waits for the next Poll.
     std::deque<RequestId> batch;
-    batch.swap(ready);
+    batch.swap(ended);
     for (RequestId id : batch) {
       auto it = transfers.find(id);
       if (it == transfers.end()) continue;  // dropped by Shutdown() inside a callback
@@ -222,19 +226,69 @@ struct Client::Impl {
   void DropAll() {
     for (auto& [id, t] : transfers) Detach(*t);
     transfers.clear();
-    ready.clear();
+    ended.clear();
+    waiting.clear();
+  }
+
+  // Opens libcurl once it may be; false while requests have to wait.
+  bool Load() {
+    if (curl || !curlMissing.empty()) return true;
+    if (ready && !ready()) return false;
+    curl = OpenCurl(libraryName, &curlMissing);
+    if (curl) multi = curl->multi_init();
+    if (curl && !multi) {
+      curl = nullptr;
+      curlMissing = "curl_multi_init failed";
+      engine::Debug::LogError("[http] curl could not be initialised; every request fails");
+    }
+    return true;
+  }
+
+  void Begin(Transfer& t) {
+    const Request req = std::move(*t.waiting);
+    t.waiting.reset();
+    if (!curl) {
+      End(t, Failure(t, "libcurl is not available: " + curlMissing, CURLE_FAILED_INIT));
+      return;
+    }
+    t.easy = curl->easy_init();
+    if (!t.easy) {
+      End(t, Failure(t, "could not create a transfer", CURLE_FAILED_INIT));
+      return;
+    }
+    ++active;
+    if (!Setup(t, req)) {
+      Detach(t);
+      End(t, Failure(t, "could not configure the transfer", CURLE_FAILED_INIT));
+      return;
+    }
+    if (CURLMcode mc = curl->multi_add_handle(multi, t.easy); mc != CURLM_OK) {
+      curl->easy_cleanup(t.easy);
+      t.easy = nullptr;
+      --active;
+      Detach(t);
+      End(t, Failure(t, curl->multi_strerror(mc), CURLE_FAILED_INIT));
+    }
+  }
+
+  void StartWaiting() {
+    if (!Load()) return;
+    std::deque<RequestId> batch;
+    batch.swap(waiting);
+    for (RequestId id : batch) {
+      auto it = transfers.find(id);
+      if (it != transfers.end() && it->second->waiting) Begin(*it->second);
+    }
   }
 };
 
-Client::Client() : impl_(std::make_unique<Impl>()) {
-  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (curlReady) impl_->multi = curl_multi_init();
-  if (!impl_->multi) engine::Debug::LogError("[http] curl could not be initialised");
+Client::Client(std::string curlLibrary) : impl_(std::make_unique<Impl>()) {
+  impl_->libraryName = std::move(curlLibrary);
 }
 
 Client::~Client() {
   impl_->DropAll();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 RequestId Client::Get(Request request, Callback callback) {
@@ -257,24 +311,14 @@ RequestId Client::Get(Request request, Callback callback) {
     m.End(ref, std::move(r));
     return id;
   }
-  ref.easy = m.multi ? curl_easy_init() : nullptr;
-  if (!ref.easy) {
-    m.End(ref, Impl::Failure(ref, "could not create a transfer", CURLE_FAILED_INIT));
-    return id;
+  // Deadlines count from here, time spent waiting for libcurl included.
+  if (m.clock) {
+    ref.start = m.clock();
+    ref.timeout = ToMillis(request.timeoutSeconds) / 1000.0;
+    ref.connectTimeout = ToMillis(request.connectTimeoutSeconds) / 1000.0;
   }
-  ++m.active;
-  if (!m.Setup(ref, request)) {
-    m.Detach(ref);
-    m.End(ref, Impl::Failure(ref, "could not configure the transfer", CURLE_FAILED_INIT));
-    return id;
-  }
-  if (CURLMcode mc = curl_multi_add_handle(m.multi, ref.easy); mc != CURLM_OK) {
-    curl_easy_cleanup(ref.easy);
-    ref.easy = nullptr;
-    --m.active;
-    m.Detach(ref);
-    m.End(ref, Impl::Failure(ref, curl_multi_strerror(mc), CURLE_FAILED_INIT));
-  }
+  ref.waiting = std::move(request);
+  m.waiting.push_back(id);
   return id;
 }
 
@@ -283,6 +327,7 @@ bool Client::Abort(RequestId id) {
   auto it = m.transfers.find(id);
   if (it == m.transfers.end()) return false;
   Transfer& t = *it->second;
+  t.waiting.reset();
   m.Detach(t);
   Result r;
   r.state = RequestState::Aborted;
@@ -292,9 +337,10 @@ bool Client::Abort(RequestId id) {
 
 void Client::Poll() {
   Impl& m = *impl_;
+  if (!m.waiting.empty()) m.StartWaiting();
   if (m.active > 0) m.Drive();
-  if (m.active > 0 && m.clock) m.Expire();
-  if (!m.ready.empty()) m.Deliver();
+  if ((m.active > 0 || !m.waiting.empty()) && m.clock) m.Expire();
+  if (!m.ended.empty()) m.Deliver();
 }
 
 void Client::Shutdown() {
@@ -304,6 +350,10 @@ void Client::Shutdown() {
 
 void Client::SetClock(std::function<double()> now) {
   impl_->clock = std::move(now);
+}
+
+void Client::HoldRequestsUntil(std::function<bool()> ready) {
+  impl_->ready = std::move(ready);
 }
 
 std::size_t Client::Pending() const {

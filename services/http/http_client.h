@@ -1,4 +1,5 @@
 // http_client.h: HTTP GET client on curl's multi interface, completions delivered from Poll().
+// libcurl is opened at run time by the first Poll() with a request to start.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +60,9 @@ using Callback = std::function<void(const Result&)>;
 // at that point the objects the callbacks refer to may already be gone.
 class Client {
  public:
-  Client();
+  // `curlLibrary` is the libcurl the client opens when it first has a request to start. When
+  // it cannot be opened, one error is logged and every request ends in Error.
+  explicit Client(std::string curlLibrary = "libcurl.so.4");
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -82,6 +85,10 @@ class Client {
   // (faster than real time) meets its timeouts at the same game time as a player.
   // Applies to requests started afterwards.
   void SetClock(std::function<double()> now);
+  // Requests wait, unsent and with their deadlines running, until ready() holds; only then is
+  // libcurl opened. The app holds them until its first frame is on screen, so start-up does
+  // not pay for loading curl's libraries.
+  void HoldRequestsUntil(std::function<bool()> ready);
 
  private:
   struct Impl;

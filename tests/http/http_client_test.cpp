@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -313,6 +314,68 @@ TEST_F(HttpClientTest, DestroyingAClientWithTransfersInFlightIsClean) {
     for (int i = 0; i < 20; ++i) local.Poll();
   }
   EXPECT_EQ(token.use_count(), 1);
+}
+
+// Held requests are neither sent nor lost: they start once the hold lifts. A
+// deadline keeps running meanwhile, so a hold that never lifts still ends the request.
+TEST_F(HttpClientTest, HeldRequestsWaitThenRunOrTimeOut) {
+  double now = 0;
+  bool open = false;
+  client_.SetClock([&] { return now; });
+  client_.HoldRequestsUntil([&] { return open; });
+  std::vector<std::string> bodies;
+  for (const char* path : {"/counted", "/text"})
+    client_.Get({.url = server_.url(path), .timeoutSeconds = 5}, [&](const Result& r) {
+      bodies.push_back(r.response ? r.response->DataAsText() : StateName(r.state));
+    });
+  for (int i = 0; i < 20; ++i) client_.Poll();
+  EXPECT_EQ(arrived_, 0);
+  EXPECT_TRUE(bodies.empty());
+  EXPECT_EQ(client_.Pending(), 2u);
+  open = true;
+  ASSERT_TRUE(PollUntil(client_, [&] { return bodies.size() == 2; }));
+  std::sort(bodies.begin(), bodies.end());
+  EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "reached"}));
+
+  Client held;
+  held.SetClock([&] { return now; });
+  held.HoldRequestsUntil([] { return false; });
+  std::optional<Result> late;
+  held.Get({.url = server_.url("/counted"), .timeoutSeconds = 10, .connectTimeoutSeconds = 2},
+           [&](const Result& r) { late = r; });
+  held.Poll();
+  EXPECT_FALSE(late);
+  now = 2;
+  held.Poll();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->state, RequestState::ConnectionTimedOut);
+  EXPECT_EQ(arrived_, 1);
+}
+
+// Without libcurl every request fails at once, with one log line for the process.
+TEST_F(HttpClientTest, MissingLibcurlFailsEveryRequestWithOneLogLine) {
+  httptest::LogCapture log;
+  std::vector<Result> results;
+  for (int round = 0; round < 2; ++round) {
+    Client missing("libdeskpick-no-such-curl.so.4");
+    for (const char* path : {"/counted", "/text"})
+      missing.Get({.url = server_.url(path), .timeoutSeconds = 5},
+                  [&](const Result& r) { results.push_back(r); });
+    missing.Poll();
+    EXPECT_EQ(missing.Pending(), 0u);
+  }
+  ASSERT_EQ(results.size(), 4u);
+  for (const Result& r : results) {
+    EXPECT_EQ(r.state, RequestState::Error);
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->message.find("libcurl is not available"), std::string::npos);
+  }
+  int errors = 0;
+  for (const auto& l : log.lines)
+    errors += l.type == engine::LogType::Error &&
+              l.text.find("libdeskpick-no-such-curl.so.4") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(arrived_, 0);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// font_set.cpp: fontconfig lookup with Debian fallbacks, and one open face per font file.
+// font_set.cpp: the CJK font at Debian's paths or through fontconfig, and one open face per
+// font file.
 #include "engine/backends/sdl/font_set.h"
 
 #include <SDL_ttf.h>
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+#endif
 
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -22,20 +27,74 @@ bool IsFile(const std::string& p) {
   return !p.empty() && std::filesystem::is_regular_file(p, ec);
 }
 
-// The file fontconfig picks for a pattern; "" when fc-match is missing. The command line is
-// fixed text, nothing from outside reaches the shell.
-std::string FcMatch(const char* pattern) {
-  std::string cmd = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[512];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+#if defined(__EMSCRIPTEN__)
+// The page ships its fonts with the assets.
+struct Fontconfig {
+  std::string Match(const char*) const { return {}; }
+};
+#else
+// fontconfig's library, opened only when the Debian paths are missing: a normal start maps
+// nothing more, and no process is spawned either way.
+class Fontconfig {
+ public:
+  Fontconfig() {
+    lib_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) return;
+    bool ok = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib_, name));
+      ok = ok && fn;
+    };
+    bind(initLoadConfigAndFonts_, "FcInitLoadConfigAndFonts");
+    bind(nameParse_, "FcNameParse");
+    bind(configSubstitute_, "FcConfigSubstitute");
+    bind(defaultSubstitute_, "FcDefaultSubstitute");
+    bind(fontMatch_, "FcFontMatch");
+    bind(patternGetString_, "FcPatternGetString");
+    bind(patternDestroy_, "FcPatternDestroy");
+    bind(configDestroy_, "FcConfigDestroy");
+    if (ok) config_ = initLoadConfigAndFonts_();
+  }
+  ~Fontconfig() {
+    if (config_) configDestroy_(config_);
+    // The library stays mapped: closing it is not worth the risk of a late caller.
+  }
+  Fontconfig(const Fontconfig&) = delete;
+  Fontconfig& operator=(const Fontconfig&) = delete;
+
+  // The file fontconfig picks for a pattern; "" when fontconfig is missing.
+  std::string Match(const char* pattern) const {
+    if (!config_) return {};
+    FcPattern* pat = nameParse_(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return {};
+    std::string file;
+    if (configSubstitute_(config_, pat, FcMatchPattern)) {
+      defaultSubstitute_(pat);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* found = fontMatch_(config_, pat, &result)) {
+        FcChar8* path = nullptr;
+        if (patternGetString_(found, FC_FILE, 0, &path) == FcResultMatch && path)
+          file = reinterpret_cast<const char*>(path);
+        patternDestroy_(found);
+      }
+    }
+    patternDestroy_(pat);
+    return file;
+  }
+
+ private:
+  void* lib_ = nullptr;
+  FcConfig* config_ = nullptr;
+  decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts_ = nullptr;
+  decltype(&FcNameParse) nameParse_ = nullptr;
+  decltype(&FcConfigSubstitute) configSubstitute_ = nullptr;
+  decltype(&FcDefaultSubstitute) defaultSubstitute_ = nullptr;
+  decltype(&FcFontMatch) fontMatch_ = nullptr;
+  decltype(&FcPatternGetString) patternGetString_ = nullptr;
+  decltype(&FcPatternDestroy) patternDestroy_ = nullptr;
+  decltype(&FcConfigDestroy) configDestroy_ = nullptr;
+};
+#endif
 
 FontFiles Locate() {
   FontFiles f;
@@ -46,10 +105,11 @@ FontFiles Locate() {
     if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
     return f;
   }
+  // Debian's own paths first: they spare loading fontconfig and its configuration.
   // fontconfig answers with its best substitute when the family is missing: accept only the
   // CJK collections themselves.
-  // Debian's own path first: asking fontconfig costs a process at every start.
-  std::string noto = IsFile(kNotoDebian) ? kNotoDebian : FcMatch("Noto Sans CJK SC:style=Regular");
+  std::string noto =
+      IsFile(kNotoDebian) ? kNotoDebian : FontconfigMatch("Noto Sans CJK SC:style=Regular");
   if (noto.find("NotoSansCJK") == std::string::npos || !IsFile(noto)) noto.clear();
   if (!noto.empty()) {
     f.regular = noto;
@@ -65,12 +125,17 @@ FontFiles Locate() {
     f.regular = kWqyDebian;
     return f;
   }
-  std::string wqy = FcMatch("WenQuanYi Micro Hei");
+  std::string wqy = FontconfigMatch("WenQuanYi Micro Hei");
   if (wqy.find("wqy") != std::string::npos && IsFile(wqy)) f.regular = wqy;
   return f;
 }
 
 }  // namespace
+
+std::string FontconfigMatch(const char* pattern) {
+  static const Fontconfig fc;  // its configuration is read once, on first use
+  return fc.Match(pattern);
+}
 
 const FontFiles& SystemFonts() {
   static std::once_flag once;

@@ -16,9 +16,12 @@ struct FontFiles {
   bool notoCjk = false;  // a Noto CJK collection: the face index selects the language
 };
 
-// Noto Sans CJK through fontconfig or its Debian path, else WenQuanYi Micro Hei. Looked up
-// once per process.
+// Noto Sans CJK at its Debian path or through fontconfig's library (no process), else WenQuanYi
+// Micro Hei. Looked up once per process.
 const FontFiles& SystemFonts();
+// The file fontconfig's library picks for a pattern ("Family:style=Regular"); "" without
+// fontconfig. Its best substitute when the family is missing.
+std::string FontconfigMatch(const char* pattern);
 // Starts SDL_ttf and finds the system fonts; logs why when text cannot be drawn.
 // *ttfStarted tells the caller whether it owes a TTF_Quit().
 FontFiles StartFonts(bool* ttfStarted);
