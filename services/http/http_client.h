@@ -87,7 +87,7 @@ class Client {
   void SetClock(std::function<double()> now);
   // Requests wait, unsent and with their deadlines running, until ready() holds; only then is
   // libcurl opened. The app holds them until its first frame is on screen, so start-up does
-  // not pay for loading curl's libraries.
+  // not pay for loading curl's libraries. The browser's fetch needs no loading: no effect there.
   void HoldRequestsUntil(std::function<bool()> ready);
 
  private:

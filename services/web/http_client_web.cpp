@@ -101,9 +101,12 @@ WebState* g_live = nullptr;
 
 struct Client::Impl : WebState {};
 
-Client::Client() : impl_(std::make_unique<Impl>()) {
+// fetch is the browser's own: there is no library to open, so nothing is held either.
+Client::Client(std::string) : impl_(std::make_unique<Impl>()) {
   g_live = impl_.get();
 }
+
+void Client::HoldRequestsUntil(std::function<bool()>) {}
 
 Client::~Client() {
   Shutdown();
