@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/backends/sdl/sdl_drawer.h"
+#include "engine/backends/sdl/sprite_raster.h"
 #include "tests/render/render_support.h"
 
 namespace {
@@ -154,6 +157,121 @@ TEST_F(Drawer, AFrameLikeSpriteIsDrawnAsItsEdgesWithTheSamePixels) {
   EXPECT_GT((at(kW - 3, kH - 3) >> 16) & 255, 40u);
   EXPECT_GT((at(kW / 2, kH - 3) >> 16) & 255, 40u);
   EXPECT_GT((at(2, kH / 2) >> 16) & 255, 40u);
+}
+
+std::uint8_t Byte(float v) {
+  return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// A sliced frame: 12-pixel borders around a clear 4 × 4 middle. The edges fade across and are
+// uniform along; each side has its own colour and every corner pixel differs.
+std::shared_ptr<ImageData> SlicedFrame(bool inkInMiddle, bool edgeVaries) {
+  auto img = std::make_shared<ImageData>();
+  const int n = 28, c = 12;
+  img->width = img->height = n;
+  img->rgba.assign(std::size_t(n) * n * 4, 0);
+  for (int& b : img->border) b = c;
+  auto put = [&](int x, int y, Rgba v) {
+    std::uint8_t* p = &img->rgba[(std::size_t(y) * n + x) * 4];
+    p[0] = std::uint8_t(v.r), p[1] = std::uint8_t(v.g), p[2] = std::uint8_t(v.b);
+    p[3] = std::uint8_t(v.a);
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const bool midX = x >= c && x < n - c, midY = y >= c && y < n - c;
+      if (midX && midY) continue;
+      const int depth = std::min(std::min(x, y), std::min(n - 1 - x, n - 1 - y));
+      const int a = std::max(0, 250 - depth * 24);
+      if (midX) put(x, y, {y < c ? 255 : 0, 200, 40, a});                      // top, bottom
+      if (midY) put(x, y, {40, x < c ? 255 : 0, 200, a});                      // left, right
+      if (!midX && !midY) put(x, y, {x * 9, y * 9, 120, 60 + x * 5 + y * 2});  // corners
+    }
+  if (inkInMiddle) put(n / 2, n / 2, {255, 255, 255, 255});
+  if (edgeVaries) put(c + 1, 2, {0, 0, 0, 255});
+  return img;
+}
+
+TEST_F(Drawer, ASlicedFrameIsTiledFromASmallCopyWithTheSamePixels) {
+  Make({});
+  auto img = SlicedFrame(false, false);
+  // Larger than one run of edge tiles both ways, so the tiles repeat and the last is cut.
+  const PixelRect where{5, 7, 151, 109};
+  constexpr float kScale = 1.5f;  // corners 18 × 18
+  DrawList dl = Frame(kW, kH, Color::Black());
+  dl.background = {0.1f, 0.2f, 0.9f, 1};
+  dl.cmds.push_back(SpriteCmd(img, where));
+  dl.cmds.back().borderScale = kScale;
+
+  // The full-size copy drawn with the renderer's own colour and alpha modulation.
+  SDL_Surface* refSurface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* ref = SDL_CreateSoftwareRenderer(refSurface);
+  const int w = int(where.w), h = int(where.h);
+  const auto full = sdl::RasterizeSprite(*img, w, h, true, kScale);
+  std::vector<std::uint32_t> argb(std::size_t(w) * h);
+  for (std::size_t i = 0; i < argb.size(); ++i)
+    argb[i] = std::uint32_t(full[i * 4 + 3]) << 24 | std::uint32_t(full[i * 4]) << 16 |
+              std::uint32_t(full[i * 4 + 1]) << 8 | full[i * 4 + 2];
+  SDL_Texture* tex =
+      SDL_CreateTexture(ref, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_UpdateTexture(tex, nullptr, argb.data(), w * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+
+  const auto rastersBefore = drawer->stats().spriteRasters;
+  for (const Color tint :
+       {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.25f, 0.6f}, Color{0.2f, 1, 1, 0.3f}}) {
+    SCOPED_TRACE(::testing::Message() << "tint " << tint.r << " " << tint.g << " " << tint.a);
+    dl.cmds.back().color = tint;
+    Draw(dl);
+    SDL_SetRenderDrawColor(ref, 26, 51, 230, 255);
+    SDL_RenderClear(ref);
+    SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(tex, Byte(tint.a));
+    const SDL_Rect dst{5, 7, w, h};
+    SDL_RenderCopy(ref, tex, nullptr, &dst);
+    SDL_RenderFlush(ref);
+    const auto* got = static_cast<const std::uint32_t*>(surface->pixels);
+    const auto* want = static_cast<const std::uint32_t*>(refSurface->pixels);
+    int off = 0;
+    for (int i = 0; i < kW * kH; ++i)
+      for (int shift : {0, 8, 16}) {
+        const int d = int((got[i] >> shift) & 255) - int((want[i] >> shift) & 255);
+        off += d > 3 || d < -3;
+      }
+    EXPECT_EQ(off, 0);
+  }
+  // Only the small copy was made, once, whatever the tint.
+  EXPECT_EQ(drawer->stats().spriteRasters, rastersBefore + 1);
+  EXPECT_EQ(drawer->stats().frameDraws, 3u);
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(ref);
+  SDL_FreeSurface(refSurface);
+}
+
+TEST_F(Drawer, OnlyAClearMiddleAndUniformEdgesMakeATiledFrame) {
+  struct Case {
+    const char* name;
+    bool ink, varies;
+    PixelRect where;
+    bool tiled;
+  };
+  const Case cases[] = {
+      {"frame", false, false, {0, 0, 120, 90}, true},
+      {"ink in the middle", true, false, {0, 0, 120, 90}, false},
+      {"an edge that changes along its length", false, true, {0, 0, 120, 90}, false},
+      {"no larger than its corners", false, false, {0, 0, 20, 90}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make({});
+    DrawList dl = Frame(kW, kH, Color::Black());
+    dl.cmds.push_back(SpriteCmd(SlicedFrame(c.ink, c.varies), c.where));
+    dl.cmds.back().color = {1, 0.3f, 0.3f, 0.8f};
+    Draw(dl);
+    EXPECT_EQ(drawer->stats().frameDraws, c.tiled ? 1u : 0u);
+    // Drawn either way: the top left corner has ink.
+    const auto* px = static_cast<const std::uint32_t*>(surface->pixels);
+    EXPECT_NE(px[1 * kW + 1] & 0xffffff, 0u);
+  }
 }
 
 TEST_F(Drawer, OneFontFaceServesEverySize) {

@@ -159,6 +159,9 @@ SdlDrawer::~SdlDrawer() {
 }
 
 void SdlDrawer::ReleaseTextures() {
+  for (auto& [k, f] : frames_)
+    if (f.tex) SDL_DestroyTexture(f.tex);
+  frames_.clear();
   sized_.Clear();
   sources_.Clear();
   texts_.Clear();
@@ -354,6 +357,11 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
       return kv.second.lastMissFrame + std::uint64_t(limits_.idleFrames) < frame_;
     });
   }
+  std::erase_if(frames_, [this](auto& kv) {
+    if (kv.second.lastFrame + std::uint64_t(limits_.idleFrames) >= frame_) return false;
+    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    return true;
+  });
   stats_.spriteTextures = sized_.order.size();
   stats_.textTextures = texts_.order.size();
   stats_.fontOpens = fonts_.opens();
@@ -412,6 +420,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   const std::uint32_t tint = std::uint32_t(ToByte(cmd.color.r)) << 24 |
                              std::uint32_t(ToByte(cmd.color.g)) << 16 |
                              std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
+  if (nine && DrawFrame(cmd, x0, y0, pw, ph, borderScale, tint)) return;
   Tex* baked = tint != 0xffffffffu ? TintedTexture(img, pw, ph, nine, borderScale, tint) : nullptr;
   if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
     if (baked) {
@@ -523,6 +532,151 @@ bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y
     SDL_RenderCopy(renderer_, t.tex, &src, &dst);
   }
   ++stats_.holeDraws;
+  return true;
+}
+
+bool SdlDrawer::FrameLike(const ImageData& img) {
+  if (auto it = frameLike_.find(img.uid); it != frameLike_.end()) return it->second;
+  if (frameLike_.size() > 1024) frameLike_.clear();
+  const int w = img.width, h = img.height;
+  // The slices as LayoutNineSlice clamps them.
+  const int l = std::clamp(img.border[0], 0, w), r = std::clamp(img.border[2], 0, w - l);
+  const int t = std::clamp(img.border[3], 0, h), b = std::clamp(img.border[1], 0, h - t);
+  auto px = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, &img.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], 4);
+    return v;
+  };
+  auto alpha = [&](int x, int y) {
+    return img.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + 3];
+  };
+  bool ok = w - l - r > 0 && h - t - b > 0;
+  for (int y = t; ok && y < h - b; ++y)
+    for (int x = l; ok && x < w - r; ++x) ok = alpha(x, y) == 0;
+  // Top and bottom rows the same along the middle; left and right columns likewise.
+  auto rows = [&](int from, int to) {
+    for (int y = from; ok && y < to; ++y)
+      for (int x = l; ok && x < w - r; ++x) ok = px(x, y) == px(l, y);
+  };
+  auto cols = [&](int from, int to) {
+    for (int x = from; ok && x < to; ++x)
+      for (int y = t; ok && y < h - b; ++y) ok = px(x, y) == px(x, t);
+  };
+  rows(0, t);
+  rows(h - b, h);
+  cols(0, l);
+  cols(w - r, w);
+  return frameLike_.emplace(img.uid, ok).first->second;
+}
+
+bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, float borderScale,
+                          std::uint32_t tint) {
+  const ImageData& img = *cmd.sprite;
+  if (!FrameLike(img)) return false;
+  // Corner sizes as the full-size raster rounds them; a frame no larger than its corners takes
+  // the general path.
+  auto corners = [&](int w, int h, int c[4]) {
+    const NineSlice n = LayoutNineSlice(img, PixelRect{0, 0, float(w), float(h)}, borderScale);
+    c[0] = int(std::lround(n.dstX[1][0]));
+    c[1] = w - int(std::lround(n.dstX[2][0]));
+    c[2] = int(std::lround(n.dstY[1][0]));
+    c[3] = h - int(std::lround(n.dstY[2][0]));
+  };
+  int c[4];
+  corners(pw, ph, c);
+  const int l = c[0], r = c[1], t = c[2], b = c[3];
+  const int mw = pw - l - r, mh = ph - t - b;
+  if (mw <= 0 || mh <= 0) return false;
+  // Edges are uniform along their length, so a short run of them tiles the whole edge.
+  constexpr int kRun = 64;
+  const int cw = l + std::min(mw, kRun) + r, ch = t + std::min(mh, kRun) + b;
+  const SpriteKey key{img.uid, cw, ch, engine::BitCast<std::uint32_t>(borderScale) | 1u};
+  auto [it, fresh] = frames_.try_emplace(key);
+  FrameCopy& f = it->second;
+  f.lastFrame = frame_;
+  if (fresh) {
+    f.rgba = RasterizeSprite(img, cw, ch, true, borderScale);
+    f.w = cw;
+    f.h = ch;
+    int cc[4];
+    corners(cw, ch, cc);
+    f.l = cc[0];
+    f.r = cc[1];
+    f.t = cc[2];
+    f.b = cc[3];
+    auto alpha = [&](int x, int y) {
+      return f.rgba[(std::size_t(y) * std::size_t(cw) + std::size_t(x)) * 4 + 3];
+    };
+    // Only the rows or columns of an edge that hold ink are drawn.
+    auto span = [](int* s, int from, int to, auto inked) {
+      s[0] = to;
+      s[1] = from;
+      for (int i = from; i < to; ++i)
+        if (inked(i)) {
+          s[0] = std::min(s[0], i);
+          s[1] = i + 1;
+        }
+      if (s[1] < s[0]) s[0] = s[1] = from;
+    };
+    auto row = [&](int y) {
+      for (int x = f.l; x < cw - f.r; ++x)
+        if (alpha(x, y)) return true;
+      return false;
+    };
+    auto col = [&](int x) {
+      for (int y = f.t; y < ch - f.b; ++y)
+        if (alpha(x, y)) return true;
+      return false;
+    };
+    span(f.span[0], 0, f.t, row);
+    span(f.span[1], ch - f.b, ch, row);
+    span(f.span[2], 0, f.l, col);
+    span(f.span[3], cw - f.r, cw, col);
+    f.tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, cw, ch);
+    if (f.tex) SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_BLEND);
+    f.tint = ~tint;
+    ++stats_.spriteRasters;
+  }
+  if (!f.tex || f.l != l || f.r != r || f.t != t || f.b != b) return false;
+  if (f.tint != tint) {
+    const unsigned tr = tint >> 24, tg = (tint >> 16) & 255, tb = (tint >> 8) & 255,
+                   ta = tint & 255;
+    frameScratch_.resize(std::size_t(cw) * std::size_t(ch));
+    const std::uint8_t* p = f.rgba.data();
+    for (std::uint32_t& o : frameScratch_) {
+      o = std::uint32_t((p[3] * ta + 127) / 255) << 24 |
+          std::uint32_t((p[0] * tr + 127) / 255) << 16 |
+          std::uint32_t((p[1] * tg + 127) / 255) << 8 | std::uint32_t((p[2] * tb + 127) / 255);
+      p += 4;
+    }
+    SDL_UpdateTexture(f.tex, nullptr, frameScratch_.data(), cw * 4);
+    f.tint = tint;
+  }
+  SDL_SetTextureColorMod(f.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(f.tex, 255);
+  auto copy = [&](int sx, int sy, int w, int h, int dx, int dy) {
+    if (w <= 0 || h <= 0) return;
+    const SDL_Rect src{sx, sy, w, h}, dst{dx, dy, w, h};
+    SDL_RenderCopy(renderer_, f.tex, &src, &dst);
+  };
+  copy(0, 0, l, t, x0, y0);
+  copy(cw - r, 0, r, t, x0 + pw - r, y0);
+  copy(0, ch - b, l, b, x0, y0 + ph - b);
+  copy(cw - r, ch - b, r, b, x0 + pw - r, y0 + ph - b);
+  const int runX = cw - l - r, runY = ch - t - b;
+  const int(&s)[4][2] = f.span;
+  for (int x = 0; x < mw; x += runX) {
+    const int len = std::min(runX, mw - x);
+    copy(l, s[0][0], len, s[0][1] - s[0][0], x0 + l + x, y0 + s[0][0]);
+    copy(l, s[1][0], len, s[1][1] - s[1][0], x0 + l + x, y0 + ph - ch + s[1][0]);
+  }
+  for (int y = 0; y < mh; y += runY) {
+    const int len = std::min(runY, mh - y);
+    copy(s[2][0], t, s[2][1] - s[2][0], len, x0 + s[2][0], y0 + t + y);
+    copy(s[3][0], t, s[3][1] - s[3][0], len, x0 + pw - cw + s[3][0], y0 + t + y);
+  }
+  ++stats_.frameDraws;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backends/sdl/font_set.h"
 #include "engine/render.h"
@@ -34,8 +35,9 @@ struct DrawerStats {
   std::uint64_t directDraws = 0;    // sprites scaled by the renderer (size animating)
   std::uint64_t textRasters = 0;    // text blocks laid out and drawn
   std::size_t spriteTextures = 0, textTextures = 0;
-  int fontOpens = 0;            // font faces opened
-  std::uint64_t holeDraws = 0;  // sprites drawn around their transparent middle
+  int fontOpens = 0;             // font faces opened
+  std::uint64_t holeDraws = 0;   // sprites drawn around their transparent middle
+  std::uint64_t frameDraws = 0;  // sliced frames drawn as tiles of a small copy
 };
 
 class SdlDrawer {
@@ -110,6 +112,13 @@ class SdlDrawer {
   const Hole& HoleOf(const ImageData& img);
   // Draws a pre-sized texture as the parts outside its hole; false when it has none.
   bool DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph);
+  // A sliced sprite with a clear middle and edges that do not change along their length (a
+  // frame) is drawn from a small copy: corners once, edges as tiles. Its tint is applied to
+  // that copy on the CPU, since the software renderer's modulated blend costs several times
+  // a plain one on every drawn pixel. False when the sprite is no such frame.
+  bool DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, float borderScale,
+                 std::uint32_t tint);
+  bool FrameLike(const ImageData& img);
   SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
   SDL_FRect View() const;
 
@@ -135,6 +144,19 @@ class SdlDrawer {
   };
   std::unordered_map<SpriteKey, TintRun, SpriteKeyHash> tintSeen_;
   std::unordered_map<std::uint64_t, Hole> holes_;  // by image uid
+  struct FrameCopy {
+    std::vector<std::uint8_t> rgba;  // untinted, w × h
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    int l = 0, t = 0, r = 0, b = 0;  // corner sizes
+    // Rows (top, bottom edge) or columns (left, right edge) of each edge that hold any ink.
+    int span[4][2] = {};
+    std::uint32_t tint = 0;  // applied to tex
+    std::uint64_t lastFrame = 0;
+  };
+  std::unordered_map<SpriteKey, FrameCopy, SpriteKeyHash> frames_;
+  std::unordered_map<std::uint64_t, bool> frameLike_;  // by image uid
+  std::vector<std::uint32_t> frameScratch_;
   std::string keyScratch_;
   std::unordered_map<std::string, std::pair<int, int>> measured_;  // text key → size
 };
