@@ -302,13 +302,12 @@ class GameScreen {
     if (pc_) pc_->_timer = game::PanelController::TIME_MAX;
   }
   // The last seconds: the warning border's tint follows the timer, changing every frame.
-  void HoldInWarning(int frame) {
-    if (pc_) pc_->_timer = 0.5f + 0.05f * float(frame % 80);
-  }
-  // Back to a full timer with the border cleared, as after a right tap.
-  void HoldCalm() {
-    Hold();
-    if (pc_ && pc_->_borderM) pc_->_borderM->color = Color::Clear();
+  // Without the border the frame is the same one (same timer, bar and music) with the border
+  // switched off.
+  void HoldInWarning(int frame, bool border) {
+    if (!pc_) return;
+    pc_->_timer = 0.5f + 0.05f * float(frame % 80);
+    if (pc_->_borderM) pc_->_borderM->set_enabled(border);
   }
   void Frame() { world_->Frame(kDt); }
   void EndFrame() { backend_->EndFrame(kDt); }
@@ -378,8 +377,8 @@ void BM_GameScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same screen in its last seconds against itself with a full timer, frames alternating:
-// what the warning border adds to a frame.
+// The same screen in its last seconds with and without the warning border, frames
+// alternating: what the border adds to a frame.
 void BM_WarningPhaseFrame(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
@@ -390,20 +389,20 @@ void BM_WarningPhaseFrame(benchmark::State& state) {
   double warning = 0, calm = 0;
   int frame = 0;
   for (int i = 0; i < 30; ++i) {  // both states' caches settle before timing
-    game.HoldInWarning(frame++);
+    game.HoldInWarning(frame, true);
     game.Frame();
     game.EndFrame();
-    game.HoldCalm();
+    game.HoldInWarning(frame++, false);
     game.Frame();
     game.EndFrame();
   }
   for (auto _ : state) {
-    game.HoldInWarning(frame++);
+    game.HoldInWarning(frame, true);
     const double t0 = ThreadCpuSeconds();
     game.Frame();
     const double t1 = ThreadCpuSeconds();
     game.EndFrame();
-    game.HoldCalm();
+    game.HoldInWarning(frame++, false);
     const double t2 = ThreadCpuSeconds();
     game.Frame();
     const double t3 = ThreadCpuSeconds();

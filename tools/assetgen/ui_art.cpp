@@ -106,11 +106,17 @@ Canvas TimerIcon() {
   return c;
 }
 
+// A nine-slice frame: a thin line along the screen edge and a short glow inside it. The
+// middle rows and columns are uniform, so the drawer can lay the edges out as tiles.
+constexpr int kWarningCorner = 48;
 Canvas WarningBorder() {
-  Canvas c(640, 1136);
-  Shape all = RoundRect(-10, -10, 650, 1146, 0);
-  c.Fill(Subtract(all, RoundRect(36, 36, 604, 1100, 70)), WithAlpha(kWhite, 0.55f), 1, 64);
-  c.Fill(Subtract(all, RoundRect(12, 12, 628, 1124, 40)), kWhite);
+  const int n = 2 * kWarningCorner + 2;
+  const float s = float(n);
+  Canvas c(n, n);
+  Shape all = RoundRect(-10, -10, s + 10, s + 10, 0);
+  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 24)), WithAlpha(kWhite, 0.75f), 1, 40);
+  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 20)), WithAlpha(kWhite, 0.45f), 1, 14);
+  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 16)), kWhite);
   return c;
 }
 
@@ -392,6 +398,7 @@ int WriteUiArt(const std::string& dir, const std::string& iconPath) {
   out(TimerBar(true), "ui_timer_fill");
   out(TimerIcon(), "ui_timer_icon");
   out(WarningBorder(), "ui_border_warning");
+  out.Border("ui_border_warning", kWarningCorner);
   out(TitleBackground(), "bg_title");
   out(GameBackground(), "bg_game");
   out(ListBackground(), "bg_list");
