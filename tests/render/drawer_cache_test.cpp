@@ -274,6 +274,45 @@ TEST_F(Drawer, OnlyAClearMiddleAndUniformEdgesMakeATiledFrame) {
   }
 }
 
+TEST_F(Drawer, AVerticalGradientIsMadeAtItsSizeWithTheResampledPixels) {
+  // Opaque (the splash backdrop) and see-through; the second one stretches a 256-row ramp
+  // over fewer rows, so the filter averages.
+  for (const int alpha : {255, 120}) {
+    for (const int rows : {16, 256}) {
+      SCOPED_TRACE(::testing::Message() << "alpha " << alpha << ", " << rows << " rows");
+      Make({});
+      auto img = std::make_shared<ImageData>();
+      img->width = 4;
+      img->height = rows;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < 4; ++x)
+          img->rgba.insert(img->rgba.end(),
+                           {std::uint8_t(y * 255 / (rows - 1)), 40,
+                            std::uint8_t(255 - y * 255 / (rows - 1)), std::uint8_t(alpha)});
+      const int w = 150, h = 110;
+      DrawList dl = Frame(kW, kH, Color::Black());
+      dl.cmds.push_back(SpriteCmd(img, {3, 4, float(w), float(h)}));
+      Draw(dl);
+      const auto want = sdl::RasterizeSprite(*img, w, h, false, 1);
+      const auto* px = static_cast<const std::uint32_t*>(surface->pixels);
+      int off = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* q = &want[(std::size_t(y) * w + x) * 4];
+          const std::uint32_t got = px[(y + 4) * kW + x + 3];
+          const int chans[3][2] = {
+              {int(got >> 16) & 255, q[0]}, {int(got >> 8) & 255, q[1]}, {int(got) & 255, q[2]}};
+          for (const auto& c : chans) {
+            const int expect = c[1] * q[3] / 255;  // over black
+            off += std::abs(c[0] - expect) > 2;
+          }
+        }
+      EXPECT_EQ(off, 0);
+      EXPECT_EQ(drawer->stats().spriteRasters, 1u);
+    }
+  }
+}
+
 TEST_F(Drawer, OneFontFaceServesEverySize) {
   Make(sdl::SystemFonts());
   if (!drawer->fontAvailable()) GTEST_SKIP() << "no CJK font on this system";

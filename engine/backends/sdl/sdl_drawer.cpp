@@ -37,6 +37,33 @@ std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, 
   return out;
 }
 
+// Every row one colour: a vertical gradient (the splash backdrop) or a plain fill.
+bool UniformRows(const ImageData& img) {
+  const std::size_t row = std::size_t(img.width) * 4;
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint8_t* p = img.rgba.data() + std::size_t(y) * row;
+    for (std::size_t i = 4; i < row; ++i)
+      if (p[i] != p[i % 4]) return false;
+  }
+  return true;
+}
+
+// The colour of each of its h drawn rows (one column resampled), ARGB.
+std::vector<std::uint32_t> RowColours(const ImageData& img, int h, bool* opaque) {
+  std::vector<std::uint8_t> column(std::size_t(h) * 4);
+  ResampleRegion(img.rgba.data(), img.width * 4, 0, 0, 1, img.height, column.data(), 4, 0, 0, 1, h);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(h));
+  std::uint8_t minA = 255;
+  for (std::size_t y = 0; y < out.size(); ++y) {
+    const std::uint8_t* p = &column[y * 4];
+    minA = std::min(minA, p[3]);
+    out[y] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+             (std::uint32_t(p[1]) << 8) | p[2];
+  }
+  *opaque = minA == 255;
+  return out;
+}
+
 bool ValidImage(const ImageData& img) {
   return img.width > 0 && img.height > 0 &&
          img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
@@ -180,7 +207,7 @@ SDL_Texture* SdlDrawer::MakeTexture(const std::uint32_t* argb, int w, int h) {
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, argb, w * 4);
+  if (argb) SDL_UpdateTexture(t, nullptr, argb, w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
@@ -221,10 +248,25 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
   hist.h = h;
   if (hist.streak >= kAnimatingStreak && !stable) return nullptr;
 
-  const std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
   Tex t;
-  const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
-  t.tex = MakeTexture(argb.data(), w, h);
+  if (!nine && UniformRows(img)) {
+    // Made directly at its drawn size, a band of rows at a time: no full-size staging copy.
+    const std::vector<std::uint32_t> rows = RowColours(img, h, &t.opaque);
+    t.tex = MakeTexture(nullptr, w, h);
+    constexpr int kBand = 32;
+    std::vector<std::uint32_t> band(std::size_t(w) * kBand);
+    for (int y = 0; t.tex && y < h; y += kBand) {
+      const int n = std::min(kBand, h - y);
+      for (int i = 0; i < n; ++i)
+        std::fill_n(band.begin() + std::ptrdiff_t(i) * w, w, rows[std::size_t(y + i)]);
+      const SDL_Rect r{0, y, w, n};
+      SDL_UpdateTexture(t.tex, &r, band.data(), w * 4);
+    }
+  } else {
+    const std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
+    const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
+    t.tex = MakeTexture(argb.data(), w, h);
+  }
   if (!t.tex) return nullptr;
   t.w = w;
   t.h = h;

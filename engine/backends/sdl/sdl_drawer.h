@@ -119,6 +119,7 @@ class SdlDrawer {
   bool DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, float borderScale,
                  std::uint32_t tint);
   bool FrameLike(const ImageData& img);
+  // argb null: the caller fills the texture.
   SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
   SDL_FRect View() const;
 
