@@ -114,8 +114,8 @@ Canvas WarningBorder() {
   const float s = float(n);
   Canvas c(n, n);
   Shape all = RoundRect(-10, -10, s + 10, s + 10, 0);
-  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 24)), WithAlpha(kWhite, 0.75f), 1, 40);
-  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 20)), WithAlpha(kWhite, 0.45f), 1, 14);
+  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 24)), WithAlpha(kWhite, 0.8f), 1, 34);
+  c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 20)), WithAlpha(kWhite, 0.5f), 1, 14);
   c.Fill(Subtract(all, RoundRect(7, 7, s - 7, s - 7, 16)), kWhite);
   return c;
 }
