@@ -87,16 +87,36 @@
     }
   };
 
-  var started = false;
+  var started = false, runtimeReady = false, lockHeld = !navigator.locks;
   function baseArgs() {
     var l = layout();
     return ["--platform", "web", "--screen", l.width + "x" + l.height, "--safe-area", l.safe.join(",")];
   }
   function startGame() {
-    if (started) return;
+    if (started || testMode || !runtimeReady || !lockHeld) return;
     started = true;
     loading.style.display = "none";
     Module.callMain(baseArgs().concat(params.getAll("arg")));
+  }
+  // One tab plays at a time, so two tabs never write the same save. Asked for at once: the
+  // answer comes while the game downloads.
+  if (navigator.locks && !testMode) {
+    navigator.locks.request("deskpick-save", { ifAvailable: true }, function (lock) {
+      if (!lock) { say("deskpick is already open in another tab. Close this tab and go on playing there."); window.deskpickBlocked = true; return; }
+      lockHeld = true;
+      startGame();
+      return new Promise(function () {});  // held while the page lives
+    });
+  }
+
+  // The audio context takes tens of milliseconds to make: make it while the code compiles
+  // rather than on the way to the first frame. SDL takes the one it finds; it starts on the
+  // first touch as before.
+  function warmUp() {
+    try {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (Ctx && !(Module.SDL2 && Module.SDL2.audioContext)) Module.SDL2 = { audioContext: new Ctx() };
+    } catch (e) { console.warn("audio: " + e); }
   }
 
   window.Module = {
@@ -109,7 +129,10 @@
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(t || "");
       if (m) { fill.style.width = (100 * m[1] / m[2]).toFixed(1) + "%"; say("Loading…"); }
     },
-    preRun: [function () {
+    // Runs once deskpick.js has started its downloads: the saved data is read from IndexedDB
+    // meanwhile, and main still waits for it, so the record and the launch count are in
+    // place before anything can write them.
+    preInit: [function () {
       FS.mkdir("/run");
       FS.mkdir("/data");
       FS.mount(IDBFS, {}, "/data");
@@ -118,21 +141,14 @@
         if (err) console.error("storage: cannot read saved data: " + err);
         Module.removeRunDependency("deskpick-storage");
       });
+      setTimeout(warmUp, 0);
     }],
     onRuntimeInitialized: function () {
       fill.style.width = "100%";
+      runtimeReady = true;
       window.deskpickReady = true;
       if (testMode) { loading.style.display = "none"; return; }
-      // One tab plays at a time, so two tabs never write the same save.
-      if (navigator.locks) {
-        navigator.locks.request("deskpick-save", { ifAvailable: true }, function (lock) {
-          if (!lock) { say("deskpick is already open in another tab. Close this tab and go on playing there."); window.deskpickBlocked = true; return; }
-          startGame();
-          return new Promise(function () {});  // held while the page lives
-        });
-      } else {
-        startGame();
-      }
+      startGame();
     }
   };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // browser_bench.js: the web build's figures in headless Chromium, printed as one JSON object.
 //   first visits: bytes our gzip server sent (page and service worker) and the time from
-//   navigation to the first frame drawn on the canvas, each in a fresh profile;
+//   navigation to the game's first frame (its splash) and to the title's first frame, as the
+//   engine marks them when each frame is done (like the native figure), in a fresh profile;
 //   a scripted run with 4x CPU throttling: the engine's own per-frame work times.
 // usage: browser_bench.js SCRIPT ARGS.json   (ARGS.json: the game's arguments for SCRIPT)
 "use strict";
@@ -33,22 +34,6 @@ async function settle(server, quiet) {
   }
 }
 
-// The page's first draw on any canvas: 2D uploads and copies, WebGL draws.
-function hookFirstDraw() {
-  const mark = () => { if (window.deskpickFirstDraw === undefined) window.deskpickFirstDraw = performance.now(); };
-  const wrap = (proto, names) => {
-    if (!proto) return;
-    for (const n of names) {
-      const f = proto[n];
-      if (typeof f !== "function") continue;
-      proto[n] = function () { mark(); return f.apply(this, arguments); };
-    }
-  };
-  wrap(window.CanvasRenderingContext2D && CanvasRenderingContext2D.prototype, ["putImageData", "drawImage", "fillRect"]);
-  wrap(window.WebGLRenderingContext && WebGLRenderingContext.prototype, ["drawArrays", "drawElements"]);
-  wrap(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype, ["drawArrays", "drawElements"]);
-}
-
 async function firstVisit(server) {
   const browser = await b.launch();
   try {
@@ -65,14 +50,14 @@ async function firstVisit(server) {
       const name = new URL(u).pathname.replace(/^\//, "") || "index.html";
       files[name] = (files[name] || 0) + e.encodedDataLength;
     });
-    await page.evaluateOnNewDocument(hookFirstDraw);
     const before = await sentSoFar(server);
     await page.goto(server.url, { waitUntil: "load" });
-    await page.waitForFunction("window.deskpickFirstDraw !== undefined", { timeout: 120000, polling: 50 });
-    const firstDrawMs = await page.evaluate(() => window.deskpickFirstDraw);
+    await page.waitForFunction("performance.getEntriesByName('deskpick-frame-2').length > 0", { timeout: 120000, polling: 50 });
+    const [firstDrawMs, titleMs] = await page.evaluate(() =>
+      [1, 2].map((n) => performance.getEntriesByName("deskpick-frame-" + n)[0].startTime));
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     const after = await settle(server, 1500);
-    return { firstDrawMs, sent: after - before, pageFiles: files };
+    return { firstDrawMs, titleMs, sent: after - before, pageFiles: files };
   } finally {
     await browser.close();
     fs.rmSync(browser.dataDir, { recursive: true, force: true });

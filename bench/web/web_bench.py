@@ -14,6 +14,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
@@ -81,6 +82,25 @@ def native_first_frame(build, session):
         pass
     return session_bench.Game(build, headless=True).first_frame()[0]
 
+
+def native_title_frame(build):
+    """Start to the end of the second frame, the title's first (the first is the splash)."""
+    g = session_bench.Game(build, headless=True)
+    script = os.path.join(g.tmp, "title.txt")
+    with open(script, "w") as f:
+        f.write("frames 2\nquit\n")
+    ms = []
+    try:
+        for _ in range(session_bench.RUNS):
+            env = g.stats_env()
+            t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
+            session_bench.run(g.args(script), env)
+            st = session_bench.read_stats(env["DESKPICK_FRAME_STATS"])
+            # The stats give the first frame's end and the frames a second after it.
+            ms.append((st["first_frame_at"] + 1 / st["fps"] - t0) * 1e3)
+    finally:
+        shutil.rmtree(g.tmp, ignore_errors=True)
+    return statistics.median(ms)
 
 
 def sizes(site):
@@ -150,11 +170,13 @@ def main(argv):
         with open(os.path.join(tmp, "native-end.json")) as f:
             check_question(json.load(f), "native")
         native_first = native_first_frame(build, session)
+        native_title = native_title_frame(build)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
     sent = [v["sent"] for v in web["visits"]]
     first = statistics.median(v["firstDrawMs"] for v in web["visits"])
+    title = statistics.median(v["titleMs"] for v in web["visits"])
     web_ms, nat_ms = web["run"]["stats"]["ms"][-MEASURED:], native["ms"][-MEASURED:]
     w50, w99 = percentiles(web_ms)
     n50, n99 = percentiles(nat_ms)
@@ -165,6 +187,8 @@ def main(argv):
         entry("web first visit sent vs raw assets", sent[0] / assets, None, ""),
         entry("web first frame vs native headless first frame", first / native_first, 3.0, "<= 3x",
               web_ms=first, native_ms=native_first),
+        entry("web first title frame vs native headless first title frame", title / native_title,
+              None, "", web_ms=title, native_ms=native_title),
         entry("web 36-portrait frame p50, 4x throttled, vs native headless", w50 / n50, None, "",
               web_ms=w50, native_ms=n50),
         entry("web 36-portrait frame p99, 4x throttled, vs native headless", w99 / n99, None, "",

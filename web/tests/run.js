@@ -133,25 +133,65 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-async function hiddenPagePauses() {
+const audioState = (page) => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+
+// Two ways a page goes away and comes back: hidden (another tab, the screen off) and frozen by
+// the browser (no script runs until it resumes, so nothing can be looked at meanwhile).
+// Ways a page goes away and comes back: hidden (another tab, the screen off), and frozen by
+// the browser, which hides it first and runs no script until it resumes, still hidden until
+// the player comes back to it.
+const held = async (page, g) => {
+  const t1 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+  await sleep(500);
+  const t2 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+  check(t1 === t2, `timer ran while away: ${t1} -> ${t2}`);
+  const audio = await audioState(page);
+  check(audio === "suspended", "audio while away: " + audio);
+};
+const lifecycle = async (page, state) => (await page.target().createCDPSession()).send("Page.setWebLifecycleState", { state });
+const away = {
+  hidden: {
+    leave: (page) => setHidden(page, true),
+    back: async (page, g) => { await held(page, g); await setHidden(page, false); },
+  },
+  frozen: {
+    leave: (page) => lifecycle(page, "frozen"),
+    back: async (page, g) => {
+      await lifecycle(page, "active");
+      check(await page.evaluate(() => document.hidden), "a resumed page is still hidden");
+      await held(page, g);
+      // Headless Chromium shows it again once another tab has been in front and gone.
+      const other = await page.browser().newPage();
+      await other.close();
+      await page.bringToFront();
+    },
+  },
+};
+
+async function pagePauses(how) {
+  const way = away[how];
   await withBrowser(async (browser, server) => {
     const page = await b.openPage(browser, server.url + "?nosw&" + offline);
     const g = game(page);
     await g.start();
     await g.waitActive(GRID);
     await sleep(1000);
+    // The taps so far have let the sound start.
+    const playing = await audioState(page);
+    check(playing === "running", "audio after the first taps: " + playing);
     const mark = (await g.logs()).length;
-    await setHidden(page, true);
+    const syncs = await page.evaluate(() => Module.deskpickStorage.syncs);
     const t1 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
-    await sleep(1500);
-    const t2 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
-    check(t1 === t2, `timer ran while hidden: ${t1} -> ${t2}`);
-    const audio = await page.evaluate(() => (typeof SDL2 !== "undefined" && SDL2.audioContext) ? SDL2.audioContext.state : "none");
-    check(audio !== "running", "audio still running while hidden: " + audio);
-    await setHidden(page, false);
+    await way.leave(page);
+    await sleep(1000);
+    await way.back(page, g);
     await sleep(500);
     const t3 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
-    check(t3 < t2, "timer did not go on after coming back");
+    // Away for 1.5 s or more and back for 0.5 s: only the time back counts.
+    check(t3 < t1 && t1 - t3 < 1.2, `timer ${t1} before, ${t3} after coming back`);
+    await page.evaluate(() => Module.deskpickStorage.idle());
+    const after = await page.evaluate(() => Module.deskpickStorage.syncs);
+    check(after > syncs, "no save pushed to storage on going away");
     // Each notice is logged twice by the framework (its two listeners); the order is what counts.
     const lines = (await g.logs()).slice(mark).filter((l) => l.includes("[OnApplication"))
       .filter((l, i, all) => i === 0 || l !== all[i - 1]);
@@ -259,7 +299,8 @@ const cases = {
   touch_run_phone: () => touchRun("phone"),
   touch_run_tablet: () => touchRun("tablet"),
   reload_keeps_record: reloadKeepsRecord,
-  hidden_page_pauses: hiddenPagePauses,
+  hidden_page_pauses: () => pagePauses("hidden"),
+  frozen_page_pauses: () => pagePauses("frozen"),
   share_uses_web_share: shareUsesWebShare,
   offline_second_visit: offlineSecondVisit,
   second_tab_waits: secondTabWaits,

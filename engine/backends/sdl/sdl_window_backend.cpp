@@ -125,8 +125,14 @@ bool SdlWindowBackend::Open(std::string* error) {
       wh = std::max(1, int(std::lround(wh * s)));
     }
   }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__EMSCRIPTEN__)
+  // Made for GL at once: SDL's renderer would otherwise make the page's canvas again, and each
+  // resize of a canvas costs a new drawing buffer.
+  flags |= SDL_WINDOW_OPENGL;
+#endif
   window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
-                             wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             wh, flags);
   if (!window_) return fail("cannot open a window");
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

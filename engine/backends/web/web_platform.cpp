@@ -37,20 +37,26 @@ EM_JS(void, JsOpenUrl, (const char* url), {
   if (low.indexOf("http:") === 0 || low.indexOf("https:") === 0) window.open(u, "_blank", "noopener");
 });
 EM_JS(void, JsAudio, (int on), {
-  var ctx = (typeof SDL2 !== "undefined" && SDL2.audioContext) ? SDL2.audioContext : null;
-  if (ctx) { if (on) ctx.resume(); else ctx.suspend(); }
+  var ctx = Module.SDL2 ? Module.SDL2.audioContext : null;
+  if (ctx) { if (on) ctx.resume().catch(function() {}); else ctx.suspend().catch(function() {}); }
 });
+EM_JS(void, JsFrameShown, (int n), { performance.mark("deskpick-frame-" + n); });
 EM_JS(void, JsWatchPage, (), {
   var call = function(name) { return function() { Module["_" + name](); }; };
   window.addEventListener("pagehide", call("deskpick_web_pagehide"));
   window.addEventListener("online", call("deskpick_web_online"));
   window.addEventListener("offline", call("deskpick_web_online"));
-  // Browsers keep audio blocked until the first touch; start it then.
+  // Browsers keep audio blocked until a touch lets it start, and not every event does (a
+  // touchstart does not, its touchend does): try on each until the context runs.
+  var events = ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "keydown", "click"];
+  var off = function() { events.forEach(function(e) { window.removeEventListener(e, unlock, true); }); };
   var unlock = function() {
-    Module._deskpick_web_unlock_audio();
-    ["touchstart", "pointerdown", "keydown"].forEach(function(e) { window.removeEventListener(e, unlock, true); });
+    var ctx = Module.SDL2 ? Module.SDL2.audioContext : null;
+    if (!ctx || document.hidden) return;
+    if (ctx.state === "running") { off(); return; }
+    ctx.resume().then(function() { if (ctx.state === "running") off(); }, function() {});
   };
-  ["touchstart", "pointerdown", "keydown"].forEach(function(e) { window.addEventListener(e, unlock, true); });
+  events.forEach(function(e) { window.addEventListener(e, unlock, true); });
 });
 EM_JS(void, JsScriptEnd, (int status, const char* error), {
   if (Module.onScriptEnd) Module.onScriptEnd(status, UTF8ToString(error));
@@ -72,7 +78,11 @@ bool g_hidden = false;
 
 void RunOneFrame() {
   if (!g_hooks || g_stopped) return;
-  if (!g_hooks->frame()) {
+  static int shown = 0;
+  const bool more = g_hooks->frame();
+  // The page's record of the splash and the title's first frame, for the start-up benchmark.
+  if (shown < 2) JsFrameShown(++shown);
+  if (!more) {
     g_stopped = true;
     emscripten_cancel_main_loop();
     g_hooks->quit();
@@ -177,10 +187,6 @@ EMSCRIPTEN_KEEPALIVE char* deskpick_web_dump() {
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {
   engine::Application::SetOnline(engine::web::BrowserOnline());
-}
-
-EMSCRIPTEN_KEEPALIVE void deskpick_web_unlock_audio() {
-  engine::web::JsAudio(1);
 }
 
 }  // extern "C"
