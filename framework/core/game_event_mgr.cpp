@@ -1,6 +1,7 @@
 // game_event_mgr.cpp: subscription lists, the send walk and the range check.
 #include "framework/core/game_event_mgr.h"
 
+#include <bit>
 #include <vector>
 
 #include "engine/log.h"
@@ -23,23 +24,19 @@ const char* EventKeyName(TGlobalEvents key) {
   return nullptr;
 }
 
-GameEventMgr::GameEventMgr() {
-  mAllListenerMap.reserve(kInitialCapacity);
-}
+GameEventMgr::GameEventMgr() = default;
 
 GameEventMgr::Result GameEventMgr::SubscribeRaw(std::int64_t key, const OnEvent& fun,
                                                 LayerEnum layer) {
   if (key > TEventLayer::maxEventCount) return Result::OutOfRange;
-  auto& wrap = mAllListenerMap[CombinedKey(key, layer)];
-  if (!wrap) wrap = std::make_unique<ListenerWrap>();
-  return wrap->Add(fun) ? Result::Ok : Result::Duplicate;
+  return mAllListenerMap.Obtain(CombinedKey(key, layer)).Add(fun) ? Result::Ok : Result::Duplicate;
 }
 
 void GameEventMgr::UnsubscribeRaw(std::int64_t key, const OnEvent& fun, LayerEnum layer) {
-  auto it = mAllListenerMap.find(CombinedKey(key, layer));
-  if (it == mAllListenerMap.end()) return;
-  if (it->second->Remove(fun, sending_)) {
-    marked_.push_back(it->second.get());
+  ListenerWrap* wrap = Find(CombinedKey(key, layer));
+  if (!wrap) return;
+  if (wrap->Remove(fun, sending_)) {
+    marked_.push_back(wrap);
     unsettled_ = true;
   }
 }
@@ -48,24 +45,17 @@ void GameEventMgr::CleanUp(LayerEnum layer) {
   const std::int64_t low = static_cast<std::int64_t>(layer) * TEventLayer::maxEventCount;
   const std::int64_t high = low + TEventLayer::maxEventCount;
   std::vector<std::int32_t> doomed;
-  for (const auto& [k, wrap] : mAllListenerMap)
+  mAllListenerMap.ForEachKey([&](std::int32_t k) {
     if (k >= low && k <= high) doomed.push_back(k);
-  for (std::int32_t k : doomed) {
-    auto it = mAllListenerMap.find(k);
-    Drop(std::move(it->second));
-    mAllListenerMap.erase(it);
-  }
+  });
+  for (std::int32_t k : doomed) Drop(mAllListenerMap.Take(k));
 }
 
 void GameEventMgr::CleanUpAll() {
-  std::unordered_map<std::int32_t, std::unique_ptr<ListenerWrap>> fresh;
-  fresh.reserve(kInitialCapacity);
-  mAllListenerMap.swap(fresh);
-  for (auto& [k, wrap] : fresh) Drop(std::move(wrap));
+  for (auto& wrap : mAllListenerMap.TakeAll()) Drop(std::move(wrap));
 }
 
 void GameEventMgr::Drop(std::unique_ptr<ListenerWrap> wrap) {
-  if (wrap.get() == cachedWrap_) cachedWrap_ = nullptr;
   // A handler of this very list may be running: keep it until the send is over.
   if (sending_) {
     dropped_.push_back(std::move(wrap));
@@ -89,6 +79,67 @@ void GameEventMgr::WarnDuplicate(const std::string& keyText) {
   engine::Debug::LogWarning("Already Register Same Event:" + keyText);
 }
 
+// --- ListenerMap
+
+GameEventMgr::ListenerMap::ListenerMap(std::size_t capacity) {
+  std::size_t n = 8;
+  while (n < 2 * capacity) n *= 2;
+  entries_.resize(n);
+  mask_ = n - 1;
+  shift_ = 32u - static_cast<unsigned>(std::countr_zero(n));
+}
+
+GameEventMgr::ListenerWrap& GameEventMgr::ListenerMap::Obtain(std::int32_t key) {
+  if (ListenerWrap* w = Find(key)) return *w;
+  if (2 * (size_ + 1) > entries_.size()) Grow();
+  std::size_t i = Home(key);
+  while (entries_[i].wrap) i = (i + 1) & mask_;
+  entries_[i].key = key;
+  entries_[i].wrap = std::make_unique<ListenerWrap>();
+  ++size_;
+  return *entries_[i].wrap;
+}
+
+std::unique_ptr<GameEventMgr::ListenerWrap> GameEventMgr::ListenerMap::Take(std::int32_t key) {
+  std::size_t i = Home(key);
+  while (entries_[i].wrap && entries_[i].key != key) i = (i + 1) & mask_;
+  std::unique_ptr<ListenerWrap> out = std::move(entries_[i].wrap);
+  if (!out) return out;
+  --size_;
+  // Close the gap: pull back each later entry of the run whose home is not after the gap, so
+  // every entry stays reachable from its home without crossing a free entry.
+  for (std::size_t j = (i + 1) & mask_; entries_[j].wrap; j = (j + 1) & mask_) {
+    const std::size_t home = Home(entries_[j].key);
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    entries_[i] = std::move(entries_[j]);
+    i = j;
+  }
+  return out;
+}
+
+std::vector<std::unique_ptr<GameEventMgr::ListenerWrap>> GameEventMgr::ListenerMap::TakeAll() {
+  std::vector<std::unique_ptr<ListenerWrap>> out;
+  for (Entry& e : entries_)
+    if (e.wrap) out.push_back(std::move(e.wrap));
+  *this = ListenerMap(kInitialCapacity);
+  return out;
+}
+
+void GameEventMgr::ListenerMap::Grow() {
+  std::vector<Entry> old = std::move(entries_);
+  entries_.clear();
+  entries_.resize(old.size() * 2);
+  mask_ = entries_.size() - 1;
+  --shift_;
+  for (Entry& e : old) {
+    if (!e.wrap) continue;
+    std::size_t i = Home(e.key);
+    while (entries_[i].wrap) i = (i + 1) & mask_;
+    entries_[i] = std::move(e);
+  }
+}
+
 // --- ListenerWrap
 
 GameEventMgr::ListenerWrap::~ListenerWrap() {
@@ -100,7 +151,6 @@ GameEventMgr::ListenerWrap::~ListenerWrap() {
 }
 
 bool GameEventMgr::ListenerWrap::Add(const OnEvent& listener) {
-  created_ = true;
   for (Node* n = first_; n; n = n->next)
     if (!n->removed && n->handler == listener) return false;
   Node* node = new Node{listener, last_, nullptr, false};

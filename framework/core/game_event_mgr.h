@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/event_types.h"
@@ -86,13 +85,14 @@ class GameEventMgr : public Singleton<GameEventMgr> {
   template <EventKey K, class... P>
   bool Send(K key, LayerEnum layer = TEventLayer::GAMEPLAY_EVT, P&&... param) {
     const std::int64_t k = detail::KeyValue(key);
-    if (k > TEventLayer::maxEventCount) {
+    if (k > TEventLayer::maxEventCount) [[unlikely]] {
       WarnOutOfRange(detail::KeyText(key));
       return false;
     }
     const std::int32_t combined = CombinedKey(k, layer);
     ListenerWrap* wrap = Find(combined);
-    if (!wrap) return false;
+    if (!wrap) [[unlikely]]
+      return false;
     std::array<std::any, sizeof...(P)> args{std::any(std::forward<P>(param))...};
     SendScope scope(*this);
     return wrap->Fire(combined, EventParams(args.data(), args.size()));
@@ -131,12 +131,13 @@ class GameEventMgr : public Singleton<GameEventMgr> {
     bool Add(const OnEvent& listener);
     // True when the node was only marked (deferred) and needs a later Sweep.
     bool Remove(const OnEvent& listener, bool deferred);
+    // A list in the map has had its first Add, so its handler list exists: true.
     bool Fire(std::int32_t key, EventParams param) {
-      if (!created_) return false;
       // Marked nodes stay linked, so following `next` after a call reaches the handler after
       // this one whether it removed itself or not, and handlers appended meanwhile too.
       for (Node* n = first_; n; n = n->next)
-        if (!n->removed) n->handler(key, param);
+        if (!n->removed) [[likely]]
+          n->handler(key, param);
       return true;
     }
     void Sweep();
@@ -149,9 +150,7 @@ class GameEventMgr : public Singleton<GameEventMgr> {
       bool removed = false;
     };
     void Unlink(Node* n);
-    // The list (mEventList) lives inline: `created_` stands for its having been made by the
-    // first Add, which Fire's answer depends on.
-    bool created_ = false;
+    // The handler list (mEventList), inline.
     Node* first_ = nullptr;
     Node* last_ = nullptr;
   };
@@ -163,31 +162,68 @@ class GameEventMgr : public Singleton<GameEventMgr> {
     const bool outer;
     explicit SendScope(GameEventMgr& mgr) : m(mgr), outer(!mgr.sending_) { m.sending_ = true; }
     ~SendScope() {
-      if (!outer) return;
+      if (!outer) [[unlikely]]
+        return;
       m.sending_ = false;
-      if (m.unsettled_) m.Settle();
+      if (m.unsettled_) [[unlikely]]
+        m.Settle();
     }
   };
-  ListenerWrap* Find(std::int32_t combined) {
-    // Sends repeat keys; one remembered entry saves the hash lookup.
-    if (cachedWrap_ && cachedKey_ == combined) return cachedWrap_;
-    auto it = mAllListenerMap.find(combined);
-    if (it == mAllListenerMap.end()) return nullptr;
-    cachedKey_ = combined;
-    cachedWrap_ = it->second.get();
-    return cachedWrap_;
-  }
+  ListenerWrap* Find(std::int32_t combined) const { return mAllListenerMap.Find(combined); }
   // Sweeps lists with marked nodes and frees lists dropped during the send.
   void Settle();
   void Drop(std::unique_ptr<ListenerWrap> wrap);
 
-  std::unordered_map<std::int32_t, std::unique_ptr<ListenerWrap>> mAllListenerMap;
+  // Combined key -> its list: open addressing with linear probes over a power-of-two table at
+  // most half full, so a send finds its list with a multiply, a shift and mostly one probe.
+  class ListenerMap {
+   public:
+    explicit ListenerMap(std::size_t capacity);
+    ListenerWrap* Find(std::int32_t key) const {
+      // A free entry ends the probe; one that still holds key from before it was freed gives
+      // null just the same. Most keys sit at their home entry: that case runs straight through.
+      std::size_t i = Home(key);
+      if (entries_[i].key == key) [[likely]]
+        return entries_[i].wrap.get();
+      while (entries_[i].wrap) {
+        i = (i + 1) & mask_;
+        if (entries_[i].key == key) return entries_[i].wrap.get();
+      }
+      return nullptr;
+    }
+    // The list of key, made if absent.
+    ListenerWrap& Obtain(std::int32_t key);
+    // Hands over the list of key, which is then no longer in the map.
+    std::unique_ptr<ListenerWrap> Take(std::int32_t key);
+    template <class F>
+    void ForEachKey(F&& f) const {
+      for (const Entry& e : entries_)
+        if (e.wrap) f(e.key);
+    }
+    // Hands over every list; the map is left empty.
+    std::vector<std::unique_ptr<ListenerWrap>> TakeAll();
+
+   private:
+    struct Entry {
+      std::int32_t key = 0;
+      std::unique_ptr<ListenerWrap> wrap;  // null: a free entry
+    };
+    std::size_t Home(std::int32_t key) const {
+      return (static_cast<std::uint32_t>(key) * 0x9E3779B1u) >> shift_;
+    }
+    void Grow();
+
+    std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 0;
+    std::size_t size_ = 0;
+  };
+
+  ListenerMap mAllListenerMap{kInitialCapacity};
   std::vector<std::unique_ptr<ListenerWrap>> dropped_;
   std::vector<ListenerWrap*> marked_;
   bool sending_ = false;
   bool unsettled_ = false;
-  std::int32_t cachedKey_ = 0;
-  ListenerWrap* cachedWrap_ = nullptr;
 };
 
 }  // namespace corvane

@@ -188,6 +188,27 @@ TEST_F(EventBusTest, CleanUpRemovesTheLayerBandWithBothEnds) {
   EXPECT_FALSE(bus().Send(1, TEventLayer::GAMEPLAY_EVT));
 }
 
+// Hundreds of keys on three layers: the key table grows several times, and clearing a layer
+// takes entries out of the middle of shared probe runs; every other key must stay reachable.
+TEST_F(EventBusTest, ManyKeysStayReachableThroughGrowthAndCleanUp) {
+  constexpr int kKeys = 300;
+  const TEventLayer::LayerEnum layers[] = {TEventLayer::KERNEL_EVT, TEventLayer::AUDIO_EVT,
+                                           TEventLayer::GAMEPLAY_EVT};
+  for (int k = 0; k < kKeys; ++k)
+    for (auto layer : layers) ASSERT_TRUE(bus().Subscribe(k, a.H(), layer));
+  bus().CleanUp(TEventLayer::AUDIO_EVT);  // its band ends at GAMEPLAY's key 0
+  for (int k = 0; k < kKeys; ++k) {
+    EXPECT_TRUE(bus().Send(k, TEventLayer::KERNEL_EVT)) << k;
+    EXPECT_FALSE(bus().Send(k, TEventLayer::AUDIO_EVT)) << k;
+    EXPECT_EQ(bus().Send(k, TEventLayer::GAMEPLAY_EVT), k != 0) << k;
+  }
+  EXPECT_EQ(calls.size(), static_cast<std::size_t>(2 * kKeys - 1));
+  ASSERT_TRUE(bus().Subscribe(7, a.H(), TEventLayer::AUDIO_EVT));  // a cleared key comes back
+  calls.clear();
+  EXPECT_TRUE(bus().Send(7, TEventLayer::AUDIO_EVT));
+  EXPECT_EQ(calls, std::vector<std::string>{"a:131079"});
+}
+
 TEST_F(EventBusTest, CleanUpAllFromAHandlerFinishesTheRunningSend) {
   int owner = 0;
   bus().Subscribe(3, OnEvent(&owner, 1, [&](std::int32_t, EventParams) { bus().CleanUpAll(); }));
