@@ -5,6 +5,7 @@
 #include "app/ui_kit.h"
 #include "engine/audio.h"
 #include "engine/context.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 #include "game/ad_mob_manager.h"
 #include "game/debug_aids.h"
@@ -27,7 +28,11 @@ bool& debugOverlay() {
 class BootLoader : public engine::Component {
   ENGINE_COMPONENT(BootLoader)
  public:
-  void Start() override { StartCoroutine(Run()); }
+  void Start() override {
+    // The title comes next frame: its pictures and music decode while this one is drawn.
+    engine::Resources::PrefetchScene("Title");
+    StartCoroutine(Run());
+  }
 
  private:
   engine::Routine Run() {

@@ -3,6 +3,7 @@
 
 #include "app/platform_services.h"
 #include "app/scene_builders.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 
 namespace app {
@@ -13,6 +14,25 @@ void RegisterScenes() {
   w.RegisterScene("Title", BuildTitle);
   w.RegisterScene("Main", BuildMain);
   w.RegisterScene("List", BuildList);
+
+  // What each screen decodes as it opens (the costly ones: backgrounds, portraits, music), staged
+  // while the screen before it fades out.
+  using engine::Resources;
+  Resources::RegisterSceneAssets("Title", [] {
+    return Resources::AssetList{{"bg_title", "ui_logo", "chara01_n", "ui_stamp_hired"},
+                                {"bgmTitle", "seButton"}};
+  });
+  Resources::RegisterSceneAssets("Main", [] {
+    return Resources::AssetList{
+        {"bg_game", "ui_border_warning", "ui_result_panel", "ui_stamp_hired"},
+        {"bgmGame", "seStart", "seKoseiteki", "seBotukosei", "seLastExplode", "seStamp",
+         "seGameOver"}};
+  });
+  // The list's portraits are not staged: they would sit beside the game screen's pictures. The
+  // list decodes them as its entries come in.
+  Resources::RegisterSceneAssets("List", [] {
+    return Resources::AssetList{{"bg_list"}, {"bgmList"}};
+  });
 }
 
 engine::AppDefinition Definition() {

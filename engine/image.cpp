@@ -119,6 +119,14 @@ bool Consistent(const ImageData& img) {
 
 }  // namespace
 
+void EnsurePixels(const ImageData& img) {
+  if (!img.pending) return;
+  // Sprites are made non-const and shared as const; only their pending pixels change here.
+  auto& m = const_cast<ImageData&>(img);
+  std::shared_ptr<PendingPixels> p = std::move(m.pending);
+  if (!p->Take(&m.rgba)) m.rgba.clear();
+}
+
 std::uint64_t ImageData::NextUid() {
   static std::atomic<std::uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);

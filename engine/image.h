@@ -9,6 +9,14 @@
 
 namespace engine {
 
+// Pixels of a picture still being decoded (loaded ahead of its first use).
+class PendingPixels {
+ public:
+  virtual ~PendingPixels() = default;
+  // Waits for the decode, or runs it if it has not started; false when it failed.
+  virtual bool Take(std::vector<std::uint8_t>* rgba) = 0;
+};
+
 // Straight (non-premultiplied) RGBA8, rows top to bottom.
 struct ImageData {
   std::string name;  // resource name for sprites; "" for textures made at run time
@@ -19,6 +27,8 @@ struct ImageData {
   int border[4] = {0, 0, 0, 0};
   // Changes whenever the pixels change, so renderers can cache uploads.
   std::uint64_t uid = NextUid();
+  // Set while rgba is still being decoded; EnsurePixels fills rgba and clears it.
+  std::shared_ptr<PendingPixels> pending;
 
   static std::uint64_t NextUid();
   void Touch() { uid = NextUid(); }
@@ -27,6 +37,10 @@ struct ImageData {
 
 using Sprite = std::shared_ptr<const ImageData>;  // empty = no sprite
 using Texture2D = std::shared_ptr<ImageData>;
+
+// Main thread, before reading a sprite's pixels: fills them in if they are still pending. A
+// failed decode leaves rgba empty (the sprite draws as no picture).
+void EnsurePixels(const ImageData& img);
 
 // Name a sprite reports back; "" for none.
 inline const std::string& SpriteName(const Sprite& s) {

@@ -1,11 +1,17 @@
-// resources.cpp: name → file lookup under the assets folder, with caches for sprites and clips.
+// resources.cpp: name → file lookup under the assets folder, with caches for sprites and clips,
+// and the staging of decodes ahead of use.
 #include "engine/resources.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/context.h"
@@ -18,14 +24,65 @@ namespace {
 // Sprites are cached by what is in use: a decoded picture lives while something shows it, and
 // the last few released ones stay a while so that going back to a screen decodes nothing.
 constexpr std::size_t kRecentSpriteBytes = 8u << 20;
+constexpr std::size_t kRecentClipBytes = 1u << 20;
+
+// The browser build has no threads: staged decodes run in slices between frames there.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorker = false;
+#else
+constexpr bool kWorker = true;
+#endif
+
+// One staged decode. Its fields past `step` belong to whoever runs it until it is Done.
+struct Job {
+  bool clip = false;
+  // A sprite already handed out with its size: only its pixels are decoded, from `bytes`.
+  bool deferred = false;
+  std::string name;
+  fs::path path;
+  enum class Step { Queued, Running, Done } step = Step::Queued;
+  std::string bytes;
+  int width = 0, height = 0;
+  Sprite sprite;
+  std::vector<std::uint8_t> pixels;
+  AudioClip audio;
+  std::string error;
+};
+
+struct Stager {
+  std::mutex mu;
+  std::condition_variable cv;  // work queued, a job done, or stop
+  std::deque<std::shared_ptr<Job>> queue;
+  std::vector<std::shared_ptr<Job>> jobs;  // staged and not yet taken by a load
+  bool stop = false;
+  std::thread worker;
+
+  Stager() = default;
+  Stager(const Stager&) = delete;
+  Stager& operator=(const Stager&) = delete;
+  ~Stager() {
+    {
+      std::lock_guard lk(mu);
+      stop = true;
+    }
+    cv.notify_all();
+    if (worker.joinable()) worker.join();
+  }
+};
 
 struct State {
   std::string root;
+  // Shared with the pending pixels of deferred sprites, which may outlive the run's caches.
+  std::shared_ptr<Stager> stager = std::make_shared<Stager>();
   std::map<std::string, std::weak_ptr<const ImageData>> sprites;
   std::deque<Sprite> recent;  // newest at the back
   std::size_t recentBytes = 0;
-  std::map<std::string, AudioClip> clips;
+  // Clips likewise: music lives while it plays, short effects stay decoded.
+  std::map<std::string, std::weak_ptr<const AudioClipData>> clips;
+  std::deque<AudioClip> recentClips;
+  std::size_t recentClipBytes = 0;
   std::map<std::string, Resources::TemplateBuilder> templates;
+  std::map<std::string, std::function<Resources::AssetList()>> sceneAssets;
 };
 State& st() {
   return PerRun<State>();
@@ -59,6 +116,172 @@ std::optional<std::string> ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+const std::vector<std::string> kSpriteDirs = {"sprites", ""};
+const std::vector<std::string> kSpriteExts = {".png", ".jpg", ".jpeg"};
+const std::vector<std::string> kClipDirs = {"sounds", ""};
+const std::vector<std::string> kClipExts = {".ogg", ".wav"};
+
+// File to sprite; touches no shared state, so the worker runs it too.
+Sprite ReadSprite(const fs::path& p, const std::string& name, std::string* err) {
+  auto bytes = ReadFile(p);
+  ImageData img;
+  if (bytes)
+    img = DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, err);
+  if (img.width == 0) return {};
+  img.name = name;
+  // Optional nine-slice borders: "<name>.border" holds "left bottom right top".
+  if (auto b = ReadFile(fs::path(p.string() + ".border"))) {
+    std::istringstream in(*b);
+    in >> img.border[0] >> img.border[1] >> img.border[2] >> img.border[3];
+  }
+  return std::make_shared<const ImageData>(std::move(img));
+}
+
+AudioClip ReadClip(const fs::path& p, const std::string& name, std::string* err) {
+  auto bytes = ReadFile(p);
+  if (!bytes) return {};
+  const std::span<const std::uint8_t> data{reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                           bytes->size()};
+  return p.extension() == ".ogg" ? DecodeOgg(name, data, err) : DecodeWav(name, data, err);
+}
+
+void RunJob(Job& job) {
+  try {
+    if (job.clip) {
+      job.audio = ReadClip(job.path, job.name, &job.error);
+    } else if (job.deferred) {
+      ImageData img = DecodeImage(
+          {reinterpret_cast<const std::uint8_t*>(job.bytes.data()), job.bytes.size()}, &job.error);
+      if (img.width == job.width && img.height == job.height) {
+        job.pixels = std::move(img.rgba);
+      } else if (job.error.empty()) {
+        job.error = "size differs from its header";
+      }
+      job.bytes = std::string();
+    } else {
+      job.sprite = ReadSprite(job.path, job.name, &job.error);
+    }
+  } catch (const std::exception& e) {  // out of memory: the load reports it as a failed decode
+    job.error = e.what();
+  }
+}
+
+void WorkerLoop(Stager* sg) {
+  std::unique_lock lk(sg->mu);
+  for (;;) {
+    sg->cv.wait(lk, [sg] { return sg->stop || !sg->queue.empty(); });
+    if (sg->stop) return;
+    std::shared_ptr<Job> job = sg->queue.front();
+    sg->queue.pop_front();
+    job->step = Job::Step::Running;
+    lk.unlock();
+    RunJob(*job);
+    lk.lock();
+    job->step = Job::Step::Done;
+    sg->cv.notify_all();
+  }
+}
+
+// Brings a job to Done (lock held): waited for if the worker has it, run here if it has not
+// started.
+void Finish(Stager& sg, std::unique_lock<std::mutex>& lk, const std::shared_ptr<Job>& job) {
+  if (job->step == Job::Step::Queued) {
+    std::erase(sg.queue, job);
+    job->step = Job::Step::Running;
+    lk.unlock();
+    RunJob(*job);
+    lk.lock();
+    job->step = Job::Step::Done;
+    return;
+  }
+  sg.cv.wait(lk, [&] { return job->step == Job::Step::Done; });
+}
+
+// The staged job of this asset, done; null when nothing was staged under the name.
+std::shared_ptr<Job> Claim(bool clip, const std::string& name) {
+  Stager& sg = *st().stager;
+  std::unique_lock lk(sg.mu);
+  auto it = std::find_if(sg.jobs.begin(), sg.jobs.end(),
+                         [&](const auto& j) { return j->clip == clip && j->name == name; });
+  if (it == sg.jobs.end()) return nullptr;
+  std::shared_ptr<Job> job = *it;
+  sg.jobs.erase(it);
+  Finish(sg, lk, job);
+  return job;
+}
+
+void Enqueue(Stager& sg, const std::vector<std::shared_ptr<Job>>& add, bool claimable) {
+  {
+    std::lock_guard lk(sg.mu);
+    for (auto& j : add) {
+      sg.queue.push_back(j);
+      if (claimable) sg.jobs.push_back(j);
+    }
+    if (kWorker && !sg.worker.joinable()) sg.worker = std::thread(WorkerLoop, &sg);
+  }
+  sg.cv.notify_all();
+}
+
+class StagedPixels final : public PendingPixels {
+ public:
+  StagedPixels(std::shared_ptr<Stager> sg, std::shared_ptr<Job> job)
+      : sg_(std::move(sg)), job_(std::move(job)) {}
+  ~StagedPixels() override {
+    if (!job_) return;
+    std::lock_guard lk(sg_->mu);  // never drawn: no need to decode it any more
+    std::erase(sg_->queue, job_);
+  }
+  bool Take(std::vector<std::uint8_t>* rgba) override {
+    std::shared_ptr<Job> job = std::move(job_);
+    {
+      std::unique_lock lk(sg_->mu);
+      Finish(*sg_, lk, job);
+    }
+    if (job->pixels.empty()) {
+      Debug::LogError("Resources: sprite '" + job->name + "' could not be decoded: " + job->error);
+      return false;
+    }
+    *rgba = std::move(job->pixels);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<Stager> sg_;
+  std::shared_ptr<Job> job_;
+};
+
+bool Staged(bool clip, const std::string& name) {
+  Stager& sg = *st().stager;
+  std::lock_guard lk(sg.mu);
+  return std::any_of(sg.jobs.begin(), sg.jobs.end(),
+                     [&](const auto& j) { return j->clip == clip && j->name == name; });
+}
+
+std::size_t SpriteBytes(const Sprite& s) {
+  return std::size_t(s->width) * std::size_t(s->height) * 4;
+}
+
+Sprite Remember(const std::string& name, Sprite s) {
+  auto& cache = st().sprites;
+  if (cache.size() > 256) std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
+  cache[name] = s;
+  auto& recent = st().recent;
+  recent.push_back(s);
+  st().recentBytes += SpriteBytes(s);
+  while (recent.size() > 1 && st().recentBytes > kRecentSpriteBytes) {
+    st().recentBytes -= SpriteBytes(recent.front());
+    recent.pop_front();
+  }
+  return s;
+}
+
+void DropStaged() {
+  Stager& sg = *st().stager;
+  std::lock_guard lk(sg.mu);
+  std::erase_if(sg.queue, [](const auto& j) { return !j->deferred; });
+  sg.jobs.clear();  // a job the worker is running ends with its last owner
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::string& dir) {
@@ -69,10 +292,13 @@ const std::string& Resources::root() {
   return st().root;
 }
 void Resources::ClearCache() {
+  DropStaged();
   st().sprites.clear();
   st().recent.clear();
   st().recentBytes = 0;
   st().clips.clear();
+  st().recentClips.clear();
+  st().recentClipBytes = 0;
 }
 
 std::optional<std::string> Resources::TryLoadText(const std::string& name) {
@@ -92,66 +318,162 @@ Sprite Resources::LoadSprite(const std::string& name) {
   if (auto it = cache.find(name); it != cache.end()) {
     if (Sprite live = it->second.lock()) return live;
   }
-  auto p = Locate(name, {"sprites", ""}, {".png", ".jpg", ".jpeg"});
-  if (!p) {
-    Debug::LogError("Resources: sprite '" + name + "' not found");
-    return {};
-  }
-  auto bytes = ReadFile(*p);
+  Sprite s;
   std::string err;
-  ImageData img;
-  if (bytes)
-    img = DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, &err);
-  if (img.width == 0) {
+  if (auto job = Claim(false, name)) {
+    s = std::move(job->sprite);
+    err = std::move(job->error);
+  } else {
+    auto p = Locate(name, kSpriteDirs, kSpriteExts);
+    if (!p) {
+      Debug::LogError("Resources: sprite '" + name + "' not found");
+      return {};
+    }
+    s = ReadSprite(*p, name, &err);
+  }
+  if (!s) {
     Debug::LogError("Resources: sprite '" + name + "' could not be decoded: " + err);
     return {};
   }
-  img.name = name;
-  // Optional nine-slice borders: "<name>.border" holds "left bottom right top".
-  if (auto b = ReadFile(fs::path(p->string() + ".border"))) {
-    std::istringstream in(*b);
-    in >> img.border[0] >> img.border[1] >> img.border[2] >> img.border[3];
-  }
-  Sprite s = std::make_shared<const ImageData>(std::move(img));
-  if (cache.size() > 256) std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
-  cache[name] = s;
-  auto& recent = st().recent;
-  recent.push_back(s);
-  st().recentBytes += s->rgba.size();
-  while (recent.size() > 1 && st().recentBytes > kRecentSpriteBytes) {
-    st().recentBytes -= recent.front()->rgba.size();
-    recent.pop_front();
-  }
-  return s;
+  return Remember(name, std::move(s));
 }
 
 AudioClip Resources::LoadAudioClip(const std::string& name) {
   auto& cache = st().clips;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto p = Locate(name, {"sounds", ""}, {".ogg", ".wav"});
-  if (!p) {
-    Debug::LogError("Resources: audio clip '" + name + "' not found");
-    return {};
+  if (auto it = cache.find(name); it != cache.end()) {
+    if (AudioClip live = it->second.lock()) return live;
   }
-  auto bytes = ReadFile(*p);
-  std::string err;
   AudioClip c;
-  if (bytes) {
-    const std::span<const std::uint8_t> data{reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                             bytes->size()};
-    c = p->extension() == ".ogg" ? DecodeOgg(name, data, &err) : DecodeWav(name, data, &err);
+  std::string err;
+  if (auto job = Claim(true, name)) {
+    c = std::move(job->audio);
+    err = std::move(job->error);
+  } else {
+    auto p = Locate(name, kClipDirs, kClipExts);
+    if (!p) {
+      Debug::LogError("Resources: audio clip '" + name + "' not found");
+      return {};
+    }
+    c = ReadClip(*p, name, &err);
   }
   if (!c) {
     Debug::LogError("Resources: audio clip '" + name + "' could not be decoded: " + err);
     return {};
   }
+  if (cache.size() > 64) std::erase_if(cache, [](const auto& kv) { return kv.second.expired(); });
   cache[name] = c;
+  const std::size_t bytes = c->pcm.size() * sizeof(std::int16_t);
+  if (bytes <= kRecentClipBytes) {
+    auto& recent = st().recentClips;
+    recent.push_back(c);
+    st().recentClipBytes += bytes;
+    while (st().recentClipBytes > kRecentClipBytes) {
+      st().recentClipBytes -= recent.front()->pcm.size() * sizeof(std::int16_t);
+      recent.pop_front();
+    }
+  }
   return c;
 }
 
+Sprite Resources::LoadSpriteDeferred(const std::string& name) {
+  if (auto it = st().sprites.find(name); it != st().sprites.end()) {
+    if (Sprite live = it->second.lock()) return live;
+  }
+  if (Staged(false, name)) return LoadSprite(name);  // decoded ahead already, or about to be
+  auto p = Locate(name, kSpriteDirs, kSpriteExts);
+  if (!p) {
+    Debug::LogError("Resources: sprite '" + name + "' not found");
+    return {};
+  }
+  auto job = std::make_shared<Job>();
+  std::string err;
+  auto bytes = ReadFile(*p);
+  if (!bytes ||
+      !ReadImageSize({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                     &job->width, &job->height, &err)) {
+    Debug::LogError("Resources: sprite '" + name + "' could not be decoded: " + err);
+    return {};
+  }
+  job->deferred = true;
+  job->name = name;
+  job->path = *p;
+  job->bytes = std::move(*bytes);
+  ImageData img;
+  img.name = name;
+  img.width = job->width;
+  img.height = job->height;
+  if (auto b = ReadFile(fs::path(p->string() + ".border"))) {
+    std::istringstream in(*b);
+    in >> img.border[0] >> img.border[1] >> img.border[2] >> img.border[3];
+  }
+  img.pending = std::make_shared<StagedPixels>(st().stager, job);
+  Enqueue(*st().stager, {job}, false);
+  return Remember(name, std::make_shared<const ImageData>(std::move(img)));
+}
+
+void Resources::Prefetch(const AssetList& assets) {
+  DropStaged();
+  std::vector<std::shared_ptr<Job>> add;
+  auto stage = [&](bool clip, const std::string& name) {
+    auto live = [&](const auto& cache) {
+      auto it = cache.find(name);
+      return it != cache.end() && !it->second.expired();
+    };
+    if (clip ? live(st().clips) : live(st().sprites)) return;  // already loaded
+    if (std::any_of(add.begin(), add.end(),
+                    [&](const auto& j) { return j->clip == clip && j->name == name; }))
+      return;
+    // A name that finds no file is left to the load, which reports it.
+    auto p = clip ? Locate(name, kClipDirs, kClipExts) : Locate(name, kSpriteDirs, kSpriteExts);
+    if (!p) return;
+    auto job = std::make_shared<Job>();
+    job->clip = clip;
+    job->name = name;
+    job->path = *p;
+    add.push_back(std::move(job));
+  };
+  // Clips first: a scene's music starts in its first frame, its pictures come in over a few.
+  for (const auto& n : assets.clips) stage(true, n);
+  for (const auto& n : assets.sprites) stage(false, n);
+  if (!add.empty()) Enqueue(*st().stager, add, true);
+}
+
+void Resources::RegisterSceneAssets(const std::string& scene, std::function<AssetList()> list) {
+  st().sceneAssets[scene] = std::move(list);
+}
+
+void Resources::PrefetchScene(const std::string& scene) {
+  auto it = st().sceneAssets.find(scene);
+  if (it != st().sceneAssets.end() && it->second) Prefetch(it->second());
+}
+
+void Resources::StageStep(double seconds) {
+  if (kWorker) return;
+  Stager& sg = *st().stager;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard lk(sg.mu);
+      if (sg.queue.empty()) return;
+      job = sg.queue.front();
+      sg.queue.pop_front();
+      job->step = Job::Step::Running;
+    }
+    RunJob(*job);
+    std::lock_guard lk(sg.mu);
+    job->step = Job::Step::Done;
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+std::size_t Resources::StagedCount() {
+  Stager& sg = *st().stager;
+  std::lock_guard lk(sg.mu);
+  return sg.jobs.size();
+}
+
 bool Resources::HasSprite(const std::string& name) {
-  return st().sprites.count(name) != 0 ||
-         Locate(name, {"sprites", ""}, {".png", ".jpg", ".jpeg"}).has_value();
+  return st().sprites.count(name) != 0 || Locate(name, kSpriteDirs, kSpriteExts).has_value();
 }
 
 bool Resources::Exists(const std::string& name) {

@@ -35,9 +35,10 @@ engine::GameObject* NaiteisyaIchiranPanel::DetailView() const {
 
 void NaiteisyaIchiranPanel::Start() {
   ListModelArr.clear();
+  // Entries come in one by one and show one variant each: their pixels decode off the frame.
   for (const S& row : Rows())
-    ListModelArr.push_back(
-        {engine::Resources::LoadSprite(row.image_a), engine::Resources::LoadSprite(row.image_b)});
+    ListModelArr.push_back({engine::Resources::LoadSpriteDeferred(row.image_a),
+                            engine::Resources::LoadSpriteDeferred(row.image_b)});
   if (imageArr.size() < ListModelArr.size())
     engine::Debug::LogWarning("[NaiteisyaIchiranPanel]" + std::to_string(ListModelArr.size()) +
                               " collection rows but " + std::to_string(imageArr.size()) +

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/world.h"
 
@@ -50,6 +51,8 @@ void GoSceneFrom(engine::Component* owner, const std::string& sceneArg) {
     engine::SceneManager::LoadScene(a.scene);
     return;
   }
+  // The fade hides the wait: decode what the next screen loads meanwhile.
+  engine::Resources::PrefetchScene(a.scene);
   owner->StartCoroutine(LoadAfter(a.scene, a.delay));
 }
 

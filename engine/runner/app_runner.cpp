@@ -104,6 +104,9 @@ struct FrameStats {
   }
 };
 
+// Without a worker thread, staged decodes take this much of each frame.
+constexpr double kStageSeconds = 0.004;
+
 double Monotonic() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -169,6 +172,7 @@ struct AppSession::Impl {
       return 0.0;
     }
     world->Frame(dt);
+    Resources::StageStep(kStageSeconds);
     backend->EndFrame(dt);
     return dt;
   }

@@ -374,6 +374,7 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
     if (!ApplyClip(cmd)) continue;
     switch (cmd.kind) {
       case DrawCmd::Kind::Sprite:
+        if (cmd.sprite) EnsurePixels(*cmd.sprite);
         if (cmd.sprite && ValidImage(*cmd.sprite)) {
           DrawSprite(cmd, width, height);
         } else {
