@@ -64,6 +64,20 @@ std::vector<std::uint32_t> RowColours(const ImageData& img, int h, bool* opaque)
   return out;
 }
 
+// The same in place: a fresh raster needs no second buffer of its size.
+const std::uint32_t* ToArgbInPlace(std::vector<std::uint8_t>& rgba, bool* opaque) {
+  std::uint8_t minA = 255;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    std::uint8_t* p = rgba.data() + i;
+    minA = std::min(minA, p[3]);
+    const std::uint32_t v = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+                            (std::uint32_t(p[1]) << 8) | p[2];
+    std::memcpy(p, &v, sizeof v);
+  }
+  *opaque = minA == 255;
+  return reinterpret_cast<const std::uint32_t*>(rgba.data());
+}
+
 bool ValidImage(const ImageData& img) {
   return img.width > 0 && img.height > 0 &&
          img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
@@ -263,9 +277,8 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
       SDL_UpdateTexture(t.tex, &r, band.data(), w * 4);
     }
   } else {
-    const std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
-    const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
-    t.tex = MakeTexture(argb.data(), w, h);
+    std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
+    t.tex = MakeTexture(ToArgbInPlace(rgba, &t.opaque), w, h);
   }
   if (!t.tex) return nullptr;
   t.w = w;

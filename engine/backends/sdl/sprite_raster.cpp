@@ -72,10 +72,19 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
   }
   const Taps tx = MakeTaps(sw, dw);
   const Taps ty = MakeTaps(sh, dh);
-  // Horizontal pass into premultiplied floats, dw × sh.
+  // Horizontal pass into premultiplied floats, one source row at a time into a ring of the rows
+  // the vertical taps still need: a few rows of floats stay in cache, where a whole dw × sh
+  // intermediate would be megabytes of fresh pages for every large sprite.
+  const std::size_t rowLen = std::size_t(dw) * 4;
+  int window = 1;
+  for (int c : ty.count) window = std::max(window, c);
   std::vector<float> pre(std::size_t(sw) * 4);
-  std::vector<float> mid(std::size_t(dw) * std::size_t(sh) * 4);
-  for (int y = 0; y < sh; ++y) {
+  std::vector<float> ring(rowLen * std::size_t(window));
+  std::vector<int> held(std::size_t(window), -1);  // source row in each ring slot
+  auto midRow = [&](int y) -> const float* {
+    float* out = ring.data() + std::size_t(y % window) * rowLen;
+    if (held[std::size_t(y % window)] == y) return out;
+    held[std::size_t(y % window)] = y;
     const std::uint8_t* row = src + (sy + y) * srcStride + sx * 4;
     for (int x = 0; x < sw; ++x) {
       const float a = row[x * 4 + 3];
@@ -84,7 +93,6 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
       pre[std::size_t(x) * 4 + 2] = row[x * 4 + 2] * a;
       pre[std::size_t(x) * 4 + 3] = a;
     }
-    float* out = mid.data() + std::size_t(y) * std::size_t(dw) * 4;
     for (int x = 0; x < dw; ++x) {
       const auto ux = std::size_t(x);
       const float* p = pre.data() + std::size_t(tx.first[ux]) * 4;
@@ -101,16 +109,16 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
       out[ux * 4 + 2] = b;
       out[ux * 4 + 3] = a;
     }
-  }
+    return out;
+  };
   // Vertical pass over whole rows (contiguous, so it vectorises), back to straight alpha.
-  const std::size_t rowLen = std::size_t(dw) * 4;
   std::vector<float> acc(rowLen);
   for (int y = 0; y < dh; ++y) {
     const auto uy = std::size_t(y);
     std::fill(acc.begin(), acc.end(), 0.0f);
     for (int k = 0; k < ty.count[uy]; ++k) {
       const float w = ty.w[std::size_t(ty.offset[uy] + k)];
-      const float* m = mid.data() + std::size_t(ty.first[uy] + k) * rowLen;
+      const float* m = midRow(ty.first[uy] + k);
       for (std::size_t i = 0; i < rowLen; ++i) acc[i] += m[i] * w;
     }
     std::uint8_t* out = dst + (dy + y) * dstStride + dx * 4;
