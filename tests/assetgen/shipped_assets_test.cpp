@@ -146,6 +146,12 @@ TEST(ShippedFiles, SpritesAndSoundsDecode) {
     engine::ImageData img = engine::DecodeImage(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &err);
     EXPECT_GT(img.width, 0) << entry.path() << ": " << err;
+    // The window draws with linear filtering in straight alpha, so the colour under a
+    // transparent pixel bleeds into the edge next to it: it stays black, as assetgen draws it.
+    int tinted = 0;
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+      tinted += img.rgba[i + 3] == 0 && (img.rgba[i] | img.rgba[i + 1] | img.rgba[i + 2]) != 0;
+    EXPECT_EQ(tinted, 0) << entry.path() << ": colour under transparent pixels";
     if (entry.path().stem().string().rfind("chara", 0) == 0) {
       ++portraits;
       EXPECT_EQ(img.width, 220) << entry.path();

@@ -24,6 +24,9 @@ out.mkdir(parents=True, exist_ok=True)
 noto = pathlib.Path("/usr/share/fonts/opentype/noto")
 for name, src in (("regular.otf", "NotoSansCJK-Regular.ttc"), ("bold.otf", "NotoSansCJK-Bold.ttc")):
     subprocess.run(["/usr/bin/python3", "-m", "fontTools.subset", str(noto / src), "--font-number=2", f"--text-file={out / 'chars.txt'}",
-                    "--layout-features=*", "--hinting", "--notdef-outline",
+                    # SDL_ttf here shapes without HarfBuzz, so GSUB/GPOS go unread; keeping them
+                    # pulls in a thousand substitute glyphs (vertical, locale forms). Hints stay:
+                    # FreeType draws with them.
+                    "--layout-features=", "--desubroutinize", "--hinting", "--notdef-outline",
                     f"--output-file={out / name}"], check=True)
 print(f"subset_fonts: {len(chars)} characters")
