@@ -6,7 +6,8 @@ set -euo pipefail
 build=(build-essential cmake pkg-config git ca-certificates
        libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei libfontconfig-dev
        nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-       libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev)
+       libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev
+       python3-fonttools)
 test=(libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev clang-format-14 appstream
       xvfb xauth python3)
 bench=(libbenchmark-dev libabsl-dev python3 xvfb xauth heaptrack)

@@ -23,14 +23,15 @@ PICTURE = os.path.join(ROOT, "assets", "sprites", "bg_title.png")
 RUNS = 5
 
 
-def font_file():
+def font_file(exe):
     """The font the bare program draws its text with: the game's own shipped font when there
-    is one, else the system CJK font the game would fall back to."""
-    shipped = os.path.join(ROOT, "assets", "fonts")
-    if os.path.isdir(shipped):
-        for name in sorted(os.listdir(shipped)):
-            if name.endswith((".otf", ".ttf")):
-                return os.path.join(shipped, name)
+    is one (in the assets, or the cut-down face built beside the binary), else the system CJK
+    font the game would fall back to."""
+    for shipped in (os.path.join(ROOT, "assets", "fonts"), os.path.join(os.path.dirname(exe), "fonts")):
+        if os.path.isdir(shipped):
+            for name in sorted(os.listdir(shipped)):
+                if name.endswith((".otf", ".ttf")):
+                    return os.path.join(shipped, name)
     for p in ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
               "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"):
         if os.path.exists(p):
@@ -91,13 +92,13 @@ class Game:
             run(self.args(script), env)
             ours.append(read_stats(env["DESKPICK_FRAME_STATS"])["first_frame_at"] - t0)
             t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
-            out, _ = run([self.bare, mode, font_file(), PICTURE])
+            out, _ = run([self.bare, mode, font_file(self.exe), PICTURE])
             bare.append(float(out.split()[0]) - t0)
         return statistics.median(ours) * 1e3, statistics.median(bare) * 1e3
 
     def bare_rss(self):
         mode = "--headless" if self.headless else "--window"
-        _, rss = run([self.bare, mode, font_file(), PICTURE, "2"])
+        _, rss = run([self.bare, mode, font_file(self.exe), PICTURE, "2"])
         return rss
 
     def cpu(self, script, warmup, seconds):

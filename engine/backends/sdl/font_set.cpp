@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <type_traits>
@@ -96,15 +97,23 @@ class Fontconfig {
 };
 #endif
 
-FontFiles Locate() {
-  FontFiles f;
-  // Fonts shipped with the assets (the web build's subsets) come before the system's.
-  const std::string shipped = Application::assetsPath() + "/fonts/";
-  if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf")) {
-    f.regular = shipped + "regular.otf";
-    if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
-    return f;
+// The cut-down faces built with the game: beside the binary in a build tree, under
+// share/deskpick once installed.
+void FindSubset(FontFiles& f) {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  for (const auto& dir : {exe.parent_path() / "fonts",
+                          exe.parent_path().parent_path() / "share" / "deskpick" / "fonts"}) {
+    if (!IsFile((dir / "regular.otf").string())) continue;
+    f.subsetRegular = (dir / "regular.otf").string();
+    if (IsFile((dir / "bold.otf").string())) f.subsetBold = (dir / "bold.otf").string();
+    return;
   }
+}
+
+FontFiles LocateSystem() {
+  FontFiles f;
   // Debian's own paths first: they spare loading fontconfig and its configuration.
   // fontconfig answers with its best substitute when the family is missing: accept only the
   // CJK collections themselves.
@@ -127,6 +136,20 @@ FontFiles Locate() {
   }
   std::string wqy = FontconfigMatch("WenQuanYi Micro Hei");
   if (wqy.find("wqy") != std::string::npos && IsFile(wqy)) f.regular = wqy;
+  return f;
+}
+
+FontFiles Locate() {
+  // Fonts shipped with the assets (the web build's subsets) come before the system's.
+  const std::string shipped = Application::assetsPath() + "/fonts/";
+  if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf")) {
+    FontFiles f;
+    f.regular = shipped + "regular.otf";
+    if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
+    return f;
+  }
+  FontFiles f = LocateSystem();
+  FindSubset(f);
   return f;
 }
 
@@ -158,7 +181,9 @@ int NotoFaceIndex(FontFace face) {
   return 2;
 }
 
-FontSet::FontSet(FontFiles files, FontFace face) : files_(std::move(files)), face_(face) {}
+FontSet::FontSet(FontFiles files, FontFace face) : files_(std::move(files)), face_(face) {
+  useSubset_ = SubsetServes();
+}
 
 FontSet::~FontSet() {
   CloseAll();
@@ -175,18 +200,47 @@ void FontSet::SetFace(FontFace face) {
   if (face == face_) return;
   face_ = face;
   CloseAll();
+  useSubset_ = SubsetServes();
+}
+
+// The subset holds the simplified Chinese face only; with no whole font it draws every face.
+bool FontSet::SubsetServes() const {
+  return !files_.subsetRegular.empty() &&
+         (face_ == FontFace::SimplifiedChinese || files_.regular.empty());
+}
+
+void FontSet::Choose(const std::u32string& chars, int px) {
+  useSubset_ = SubsetServes();
+  if (!useSubset_ || files_.regular.empty()) return;
+  TTF_Font* probe = Get(px, false);
+  // Control characters have no glyph in either font.
+  useSubset_ = useSubset_ && probe && std::all_of(chars.begin(), chars.end(), [probe](char32_t c) {
+                 return c < 0x20 || TTF_GlyphIsProvided32(probe, c);
+               });
 }
 
 TTF_Font* FontSet::Get(int px, bool bold) {
   if (!available() || px <= 0) return nullptr;
-  const bool realBold = bold && !files_.bold.empty();
+  const bool subset = (useSubset_ && !files_.subsetRegular.empty()) || files_.regular.empty();
+  const std::string& boldFile = subset ? files_.subsetBold : files_.bold;
+  const bool realBold = bold && !boldFile.empty();
   // One face per file, its size set as asked: a face per size would hold a copy of the
   // font's tables for each.
-  Open& o = open_[realBold ? 1 : 0];
+  Open& o = open_[(subset ? 2 : 0) + (realBold ? 1 : 0)];
   if (!o.font) {
-    const std::string& path = realBold ? files_.bold : files_.regular;
-    const long index = files_.notoCjk ? NotoFaceIndex(face_) : 0;
+    const std::string& path =
+        realBold ? boldFile : (subset ? files_.subsetRegular : files_.regular);
+    const long index = files_.notoCjk && !subset ? NotoFaceIndex(face_) : 0;
     o.font = TTF_OpenFontIndex(path.c_str(), px, index);
+    if (!o.font && subset && !files_.regular.empty()) {
+      // A broken subset costs only speed: the whole font draws everything.
+      Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +
+                      "; the whole font is used");
+      files_.subsetRegular.clear();
+      files_.subsetBold.clear();
+      useSubset_ = false;
+      return Get(px, bold);
+    }
     if (!o.font) {
       Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +
                       "; text is not drawn");
@@ -214,7 +268,7 @@ FontFiles StartFonts(bool* ttfStarted) {
   }
   *ttfStarted = true;
   FontFiles fonts = SystemFonts();
-  if (fonts.regular.empty())
+  if (fonts.regular.empty() && fonts.subsetRegular.empty())
     Debug::LogError(
         "[Render] no CJK font found (install fonts-noto-cjk or fonts-wqy-microhei); text is not "
         "drawn");

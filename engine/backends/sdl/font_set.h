@@ -14,6 +14,11 @@ struct FontFiles {
   std::string regular;   // "" = no font: text is not drawn
   std::string bold;      // "" = synthesise bold from the regular font
   bool notoCjk = false;  // a Noto CJK collection: the face index selects the language
+  // Noto Sans CJK's simplified Chinese face cut down to the characters of the game's own texts
+  // (built with the game, beside its binary): it opens and draws in a fraction of the time of
+  // the whole collection. Used for that face, for texts whose every character it holds; the
+  // files above draw the rest (remote texts can hold any character). "" = none.
+  std::string subsetRegular, subsetBold;
 };
 
 // Noto Sans CJK at its Debian path or through fontconfig's library (no process), else WenQuanYi
@@ -36,9 +41,14 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  bool available() const { return !files_.regular.empty() && !failed_; }
+  bool available() const {
+    return (!files_.regular.empty() || !files_.subsetRegular.empty()) && !failed_;
+  }
   FontFace face() const { return face_; }
   void SetFace(FontFace face);
+  // Picks the files that draw one text: the subset when it holds every character of it, else
+  // the whole font. Get() answers from that choice until the next Choose().
+  void Choose(const std::u32string& chars, int px);
   // Font at px pixels per em; nullptr when no font can be opened. The face is shared by
   // every size: use it before the next Get.
   TTF_Font* Get(int px, bool bold);
@@ -54,7 +64,9 @@ class FontSet {
     TTF_Font* font = nullptr;
     int px = 0;
   };
-  Open open_[2];  // regular, bold file
+  bool SubsetServes() const;
+  Open open_[4];  // regular, bold file; then the subset's
+  bool useSubset_ = false;
   int opens_ = 0;
 };
 

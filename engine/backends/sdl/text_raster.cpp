@@ -66,12 +66,14 @@ void CompositeOver(TextRaster& dst, SDL_Surface* src, int x, int y, float alphaM
 TextRaster RasterizeText(FontSet& fonts, const TextRequest& req) {
   TextRaster out;
   if (req.text.empty() || req.px <= 0) return out;
-  TTF_Font* baseFont = fonts.Get(req.px, req.bold);
-  if (!baseFont) return out;
+  if (!fonts.available()) return out;
 
   const TextStyle base{{req.base.r, req.base.g, req.base.b, 1.0f}, req.bold};
   const StyledText st = ParseRichText(req.text, base, req.richText);
   if (st.chars.empty()) return out;
+  fonts.Choose(st.chars, req.px);
+  TTF_Font* baseFont = fonts.Get(req.px, req.bold);
+  if (!baseFont) return out;
 
   // Runs of one style inside [b, e), as (begin, end) pairs.
   auto forEachRun = [&st](std::size_t b, std::size_t e, auto&& fn) {
