@@ -55,7 +55,7 @@ struct Stager {
   std::deque<std::shared_ptr<Job>> queue;
   std::vector<std::shared_ptr<Job>> jobs;  // staged and not yet taken by a load
   bool stop = false;
-  std::thread worker;
+  std::vector<std::thread> workers;
 
   Stager() = default;
   Stager(const Stager&) = delete;
@@ -66,7 +66,7 @@ struct Stager {
       stop = true;
     }
     cv.notify_all();
-    if (worker.joinable()) worker.join();
+    for (auto& w : workers) w.join();
   }
 };
 
@@ -217,7 +217,11 @@ void Enqueue(Stager& sg, const std::vector<std::shared_ptr<Job>>& add, bool clai
       sg.queue.push_back(j);
       if (claimable) sg.jobs.push_back(j);
     }
-    if (kWorker && !sg.worker.joinable()) sg.worker = std::thread(WorkerLoop, &sg);
+    // Two workers: the next screen's background and its music decode side by side.
+    if (kWorker && sg.workers.empty()) {
+      const int n = std::thread::hardware_concurrency() > 2 ? 2 : 1;
+      for (int i = 0; i < n; ++i) sg.workers.emplace_back(WorkerLoop, &sg);
+    }
   }
   sg.cv.notify_all();
 }
@@ -432,9 +436,9 @@ void Resources::Prefetch(const AssetList& assets) {
     job->path = *p;
     add.push_back(std::move(job));
   };
-  // Clips first: a scene's music starts in its first frame, its pictures come in over a few.
-  for (const auto& n : assets.clips) stage(true, n);
+  // Pictures first: a scene is built (and its pictures loaded) a frame before its music starts.
   for (const auto& n : assets.sprites) stage(false, n);
+  for (const auto& n : assets.clips) stage(true, n);
   if (!add.empty()) Enqueue(*st().stager, add, true);
 }
 

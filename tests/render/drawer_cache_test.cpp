@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -390,6 +391,72 @@ TEST_F(Drawer, BrokenCommandsAreSkippedOrDrawnPlain) {
   Draw(dl);
   EXPECT_EQ(Ink(), 100 + 20 + 20 + kW);
   EXPECT_EQ(drawer->stats().spriteRasters, 0u);
+}
+
+// One colour resamples to that colour at every size (a clear one to all zeros), and a large
+// picture through the ring of filtered rows matches a straight per-pixel tent filter.
+TEST(SpriteRaster, OneColourKeepsItsValueAndLargeResamplesMatchTheFilter) {
+  for (const std::array<std::uint8_t, 4> c :
+       {std::array<std::uint8_t, 4>{200, 120, 40, 255}, {7, 250, 133, 1}, {90, 90, 90, 0}}) {
+    ImageData img;
+    img.width = 5;
+    img.height = 3;
+    for (int i = 0; i < 15; ++i) img.rgba.insert(img.rgba.end(), c.begin(), c.end());
+    for (const auto& [w, h] : {std::pair{1, 1}, {4, 2}, {37, 91}, {333, 7}}) {
+      const auto out = sdl::RasterizeSprite(img, w, h, false, 1);
+      for (std::size_t i = 0; i < out.size(); i += 4) {
+        ASSERT_EQ(out[i + 3], c[3]);
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(out[i + k], c[3] ? c[k] : 0) << w << "x" << h;
+      }
+    }
+  }
+  // Straight-alpha noise, shrunk and grown on each axis: every output pixel against the filter
+  // written out directly (premultiplied tent weights over the whole source, in doubles).
+  ImageData img;
+  img.width = 61;
+  img.height = 47;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < img.width * img.height * 4; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    img.rgba.push_back(std::uint8_t(seed >> 24));
+  }
+  auto weights = [](int srcLen, int dstLen, int i) {
+    std::vector<double> wt(std::size_t(srcLen), 0.0);
+    const double ratio = double(srcLen) / dstLen, radius = std::max(1.0, ratio);
+    const double c = (i + 0.5) * ratio - 0.5;
+    double sum = 0;
+    for (int j = int(std::floor(c - radius)) + 1; j <= int(std::ceil(c + radius)) - 1; ++j) {
+      const double v = 1.0 - std::abs(j - c) / radius;
+      if (v <= 0) continue;
+      wt[std::size_t(std::clamp(j, 0, srcLen - 1))] += v;
+      sum += v;
+    }
+    for (double& v : wt) v /= sum;
+    return wt;
+  };
+  for (const auto& [w, h] : {std::pair{23, 140}, {150, 19}}) {
+    const auto out = sdl::RasterizeSprite(img, w, h, false, 1);
+    for (int y = 0; y < h; ++y) {
+      const auto wy = weights(img.height, h, y);
+      for (int x = 0; x < w; ++x) {
+        const auto wx = weights(img.width, w, x);
+        double acc[4] = {0, 0, 0, 0};
+        for (int sy = 0; sy < img.height; ++sy)
+          for (int sx = 0; sx < img.width; ++sx) {
+            const double k = wx[std::size_t(sx)] * wy[std::size_t(sy)];
+            if (k == 0) continue;
+            const std::uint8_t* p = &img.rgba[(std::size_t(sy) * img.width + sx) * 4];
+            for (int ch = 0; ch < 3; ++ch) acc[ch] += k * p[ch] * p[3];
+            acc[3] += k * p[3];
+          }
+        const std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
+        ASSERT_NEAR(o[3], acc[3], 1.0) << x << "," << y;
+        if (acc[3] > 8) {
+          for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(o[ch], acc[ch] / acc[3], 1.0) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -55,6 +56,20 @@ Taps MakeTaps(int srcLen, int dstLen) {
   return t;
 }
 
+bool Uniform(const std::uint8_t* src, int srcStride, int sx, int sy, int sw, int sh) {
+  std::uint32_t first;
+  std::memcpy(&first, src + sy * srcStride + sx * 4, 4);
+  for (int y = 0; y < sh; ++y) {
+    const std::uint8_t* row = src + (sy + y) * srcStride + sx * 4;
+    for (int x = 0; x < sw; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      if (v != first) return false;
+    }
+  }
+  return true;
+}
+
 std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
@@ -67,6 +82,17 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
   if (sw == dw && sh == dh) {
     for (int y = 0; y < sh; ++y) {
       std::copy_n(src + (sy + y) * srcStride + sx * 4, sw * 4, dst + (dy + y) * dstStride + dx * 4);
+    }
+    return;
+  }
+  // One colour throughout (a panel's middle) stays that colour at any size, as the filter gives.
+  if (Uniform(src, srcStride, sx, sy, sw, sh)) {
+    std::uint8_t px[4];
+    std::copy_n(src + sy * srcStride + sx * 4, 4, px);
+    if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+    for (int y = 0; y < dh; ++y) {
+      std::uint8_t* o = dst + (dy + y) * dstStride + dx * 4;
+      for (int x = 0; x < dw; ++x) std::copy_n(px, 4, o + x * 4);
     }
     return;
   }
