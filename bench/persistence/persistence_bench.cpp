@@ -206,19 +206,23 @@ std::vector<std::uint8_t> Buffer(std::size_t n) {
   return b;
 }
 
+// The CRC runs follow benchmarks that wait on file I/O; each of the three warms up alike first,
+// so whichever runs first is not measured on a cold core.
+constexpr double kCrcWarmUp = 0.05;
+
 void BM_Crc32(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(corvane::CRC32::GetCrc32(std::span(buf)));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Crc32)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
 
 void BM_Crc32Zlib(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(persisttest::ZlibCrc32(buf.data(), buf.size()));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
 
 // The strongest peer, called directly: ours must cost nothing on top of it.
 void BM_Crc32Libdeflate(benchmark::State& state) {
@@ -226,7 +230,7 @@ void BM_Crc32Libdeflate(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(libdeflate_crc32(0, buf.data(), buf.size()));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20);
+BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
 
 // --- prefs.json's own text: the hand writer against nlohmann's, and the entry-by-entry reader
 // against nlohmann's ordered and plain parsers, over the same store.

@@ -128,7 +128,7 @@ class SerializableDictionary : public IUntypedDictionary {
   // Empties the map and keeps its capacity; an unused map (count 0) is left alone.
   void Clear() {
     if (count <= 0) return;
-    std::fill(buckets.begin(), buckets.end(), -1);
+    buckets.Reset();
     for (std::int32_t i = 0; i < count; ++i) {
       links[i].hashCode = 0;
       links[i].next = 0;
@@ -274,9 +274,9 @@ class SerializableDictionary : public IUntypedDictionary {
     if (!j.is_object()) Corrupt(detail::JoinText({"expected an object, found ", j.type_name()}));
     SerializableDictionary s;
     s.CopyStored(d);
-    ReadStored(j, "buckets", s.buckets);
-    ReadStored(j, "count", s.count);
     StoredColumns c = s.Columns();
+    ReadStored(j, "buckets", c.heads);
+    ReadStored(j, "count", s.count);
     ReadStored(j, "entriesHashCode", c.hashes);
     ReadStored(j, "entriesNext", c.next);
     ReadStored(j, "entriesKey", c.keys);
@@ -298,7 +298,7 @@ class SerializableDictionary : public IUntypedDictionary {
 
   void Initialize(std::int32_t capacity) {
     const auto n = static_cast<std::size_t>(capacity);
-    buckets = BucketArray(n, -1);
+    buckets = Heads(n);
     links = SlotArray<Link>(n);
     slots = SlotArray<Slot>(n);
     freeList = -1;
@@ -335,10 +335,29 @@ class SerializableDictionary : public IUntypedDictionary {
   template <class Cmp>
   int FindEntryWith(const Cmp& cmp, const TKey& key) const {
     const std::int32_t hash = HashOf(cmp, key);
-    for (std::int32_t i = buckets[BucketOf(hash)]; i >= 0; i = links[i].next) {
-      if (detail::SlotMatches(cmp, links[i].hashCode, slots[i].key, hash, key)) return i;
+    return FindInBucket(cmp, BucketOf(hash), hash, key);
+  }
+  template <class Cmp>
+  int FindInBucket(const Cmp& cmp, std::uint32_t bucket, std::int32_t hash, const TKey& key) const {
+    if (!buckets.MayHold(bucket, buckets.Bit(hash))) return -1;
+    for (std::int32_t i = buckets.Head(bucket); i >= 0; i = links[i].next) {
+      if (links[i].hashCode == hash && cmp.Equals(slots[i].key, key)) return i;
     }
     return -1;
+  }
+  // Links slot, its hash set, at the head of bucket.
+  void PushHead(std::uint32_t bucket, std::int32_t slot, std::int32_t hash) noexcept {
+    links[slot].hashCode = hash;
+    links[slot].next = buckets.Head(bucket);
+    buckets.Push(bucket, slot, hash);
+  }
+  // Sets the head of bucket (-1: empty) with the sieve bits of the chain from it.
+  void SetHead(std::uint32_t bucket, std::int32_t head) noexcept {
+    std::uint32_t bits = 0;
+    if constexpr (Heads::kSieved) {
+      for (std::int32_t i = head; i >= 0; i = links[i].next) bits |= buckets.Bit(links[i].hashCode);
+    }
+    buckets.Set(bucket, head, bits);
   }
 
   template <class K, class V>
@@ -362,13 +381,11 @@ class SerializableDictionary : public IUntypedDictionary {
   void InsertWith(const Cmp& cmp, K&& key, V&& value, bool add) {
     const std::int32_t hash = HashOf(cmp, key);
     std::uint32_t bucket = BucketOf(hash);
-    for (std::int32_t i = buckets[bucket]; i >= 0; i = links[i].next) {
-      if (detail::SlotMatches(cmp, links[i].hashCode, slots[i].key, hash, key)) {
-        if (add) throw ArgumentException(SR::Argument_AddingDuplicate);
-        slots[i].value = std::forward<V>(value);
-        detail::Bump(version);
-        return;
-      }
+    if (const int i = FindInBucket(cmp, bucket, hash, key); i >= 0) {
+      if (add) throw ArgumentException(SR::Argument_AddingDuplicate);
+      slots[i].value = std::forward<V>(value);
+      detail::Bump(version);
+      return;
     }
     const bool reuse = freeCount > 0;
     if (!reuse && count == static_cast<std::int32_t>(buckets.size())) {
@@ -390,9 +407,7 @@ class SerializableDictionary : public IUntypedDictionary {
     } else {
       ++count;
     }
-    links[index].hashCode = hash;
-    links[index].next = buckets[bucket];
-    buckets[bucket] = index;
+    PushHead(bucket, index, hash);
     detail::Bump(version);
   }
 
@@ -402,9 +417,7 @@ class SerializableDictionary : public IUntypedDictionary {
     const std::uint32_t bucket = BucketOf(hash);
     slots[count].key = std::forward<K>(key);
     slots[count].value = std::forward<V>(value);
-    links[count].hashCode = hash;
-    links[count].next = buckets[bucket];
-    buckets[bucket] = count;
+    PushHead(bucket, count, hash);
     ++count;
   }
 
@@ -412,7 +425,6 @@ class SerializableDictionary : public IUntypedDictionary {
   void Resize() {
     const std::int32_t newSize = HashHelpers::ExpandPrime(count);
     const auto n = static_cast<std::size_t>(newSize);
-    BucketArray newBuckets(n, -1);
     SlotArray<Link> newLinks(n);
     SlotArray<Slot> newSlots(n);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -420,16 +432,12 @@ class SerializableDictionary : public IUntypedDictionary {
       newSlots[i].key = std::move_if_noexcept(slots[i].key);
       newSlots[i].value = std::move_if_noexcept(slots[i].value);
     }
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (newLinks[i].hashCode >= 0) {
-        const std::uint32_t bucket = newBuckets.BucketOf(newLinks[i].hashCode);
-        newLinks[i].next = newBuckets[bucket];
-        newBuckets[bucket] = i;
-      }
-    }
-    buckets = std::move(newBuckets);
+    buckets = Heads(n);
     links = std::move(newLinks);
     slots = std::move(newSlots);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (links[i].hashCode >= 0) PushHead(BucketOf(links[i].hashCode), i, links[i].hashCode);
+    }
   }
 
   [[gnu::noinline]] bool RemoveOther(const IEqualityComparer<TKey>& cmp,
@@ -441,13 +449,12 @@ class SerializableDictionary : public IUntypedDictionary {
     if (buckets.empty()) return false;
     const std::int32_t hash = HashOf(cmp, key);
     const std::uint32_t bucket = BucketOf(hash);
-    for (std::int32_t last = -1, i = buckets[bucket]; i >= 0; last = i, i = links[i].next) {
+    if (!buckets.MayHold(bucket, buckets.Bit(hash))) return false;
+    const std::int32_t head = buckets.Head(bucket);
+    for (std::int32_t last = -1, i = head; i >= 0; last = i, i = links[i].next) {
       if (links[i].hashCode != hash || !cmp.Equals(slots[i].key, key)) continue;
-      if (last < 0) {
-        buckets[bucket] = links[i].next;
-      } else {
-        links[last].next = links[i].next;
-      }
+      if (last >= 0) links[last].next = links[i].next;
+      SetHead(bucket, last < 0 ? links[i].next : head);
       links[i].hashCode = -1;
       links[i].next = freeList;
       slots[i].key = TKey{};
@@ -533,14 +540,14 @@ class SerializableDictionary : public IUntypedDictionary {
 
   // The stored form's four entry arrays, apart.
   struct StoredColumns {
-    SlotArray<std::int32_t> hashes, next;
+    SlotArray<std::int32_t> heads, hashes, next;
     SlotArray<TKey> keys;
     SlotArray<TValue> values;
   };
   StoredColumns Columns() const {
     const std::size_t n = links.size();
-    StoredColumns c{SlotArray<std::int32_t>(n), SlotArray<std::int32_t>(n), SlotArray<TKey>(n),
-                    SlotArray<TValue>(n)};
+    StoredColumns c{buckets.Slots(), SlotArray<std::int32_t>(n), SlotArray<std::int32_t>(n),
+                    SlotArray<TKey>(n), SlotArray<TValue>(n)};
     for (std::size_t i = 0; i < n; ++i) {
       c.hashes[i] = links[i].hashCode;
       c.next[i] = links[i].next;
@@ -549,16 +556,18 @@ class SerializableDictionary : public IUntypedDictionary {
     }
     return c;
   }
-  // Lengths already checked equal.
+  // Lengths and chains already checked sound.
   void SetColumns(StoredColumns& c) {
     const std::size_t n = c.hashes.size();
     links = SlotArray<Link>(n);
     slots = SlotArray<Slot>(n);
+    buckets = Heads(n);
     for (std::size_t i = 0; i < n; ++i) {
       links[i] = Link{c.hashes[i], c.next[i]};
       slots[i].key = std::move(c.keys[i]);
       slots[i].value = std::move(c.values[i]);
     }
+    for (std::size_t b = 0; b < n; ++b) SetHead(static_cast<std::uint32_t>(b), c.heads[b]);
   }
 
   [[noreturn]] static void Corrupt(const std::string& what) {
@@ -578,7 +587,7 @@ class SerializableDictionary : public IUntypedDictionary {
   // lookups would miss keys that are there) and no key may be held twice.
   // s gets c's columns once their lengths and chains are known sound.
   void CheckRestored(SerializableDictionary& s, StoredColumns& c) const {
-    const detail::StoredSlots stored{s.buckets, c.hashes, c.next, c.keys.size(), c.values.size()};
+    const detail::StoredSlots stored{c.heads, c.hashes, c.next, c.keys.size(), c.values.size()};
     if (std::string e = detail::CheckDictionarySlots(stored, s.count, s.freeCount, s.freeList);
         !e.empty()) {
       Corrupt(e);
@@ -604,8 +613,10 @@ class SerializableDictionary : public IUntypedDictionary {
     });
   }
 
-  // Stored.
-  BucketArray buckets;
+  // Stored (as heads; see SievedHeads).
+  using Heads =
+      std::conditional_t<std::is_integral_v<TKey> || std::is_enum_v<TKey>, PlainHeads, SievedHeads>;
+  Heads buckets;
   std::int32_t count = 0;
   // The stored entries* arrays, laid out for lookups: a chain walk reads a slot's hash code
   // and next link from one place, and a hit finds its key and value side by side.

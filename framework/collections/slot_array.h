@@ -182,4 +182,102 @@ class BucketArray {
   std::uint64_t multiplier_ = 0;
 };
 
+// The same interface over the plain head slots, for integer keys: their lookups cost so little
+// beyond the memory they touch that decoding a sieve measured slower for hits than it saved
+// for misses.
+class PlainHeads : public BucketArray {
+ public:
+  static constexpr bool kSieved = false;
+
+  PlainHeads() = default;
+  explicit PlainHeads(std::size_t size) : BucketArray(size, -1) {}
+
+  static constexpr std::uint32_t Bit(std::int32_t) noexcept { return 0; }
+  static constexpr bool MayHold(std::uint32_t, std::uint32_t) noexcept { return true; }
+  std::int32_t Head(std::uint32_t bucket) const noexcept { return (*this)[bucket]; }
+  void Push(std::uint32_t bucket, std::int32_t slot, std::int32_t) noexcept {
+    (*this)[bucket] = slot;
+  }
+  void Set(std::uint32_t bucket, std::int32_t head, std::uint32_t) noexcept {
+    (*this)[bucket] = head;
+  }
+  void Reset() noexcept { std::fill(begin(), end(), -1); }
+  SlotArray<std::int32_t> Slots() const {
+    SlotArray<std::int32_t> out(size());
+    std::copy(begin(), end(), out.begin());
+    return out;
+  }
+};
+
+// The dictionary's bucket heads as kept in memory. A cell holds its head slot + 1 (0: an empty
+// bucket) and, while the capacity leaves the top bits free, a sieve of eight bits with one bit
+// set for each hash on the chain. A clear bit proves a key absent from the cell alone: a miss,
+// empty bucket or not, is mostly settled by the one read a lookup makes anyway, and the branch
+// that settles it is one the processor predicts well. The stored form holds the plain heads.
+class SievedHeads {
+ public:
+  static constexpr bool kSieved = true;
+
+  SievedHeads() = default;
+  explicit SievedHeads(std::size_t size)
+      : cells_(size),
+        multiplier_(detail::FastRemainder::MultiplierFor(static_cast<std::uint32_t>(size))),
+        sieve_(size < kSieveLimit ? kSieveBits : 0u),
+        slotMask_(size < kSieveLimit ? kSieveLimit - 1 : 0x7FFFFFFFu) {}
+
+  // hash mod size(); size() must not be 0.
+  std::uint32_t BucketOf(std::int32_t hash) const noexcept {
+    return detail::FastRemainder::Of(static_cast<std::uint32_t>(hash), multiplier_,
+                                     static_cast<std::uint32_t>(cells_.size()));
+  }
+  std::size_t size() const noexcept { return cells_.size(); }
+  bool empty() const noexcept { return cells_.empty(); }
+
+  // The sieve bit of hash (0 when the capacity leaves no room for a sieve).
+  std::uint32_t Bit(std::int32_t hash) const noexcept {
+    const std::uint32_t mixed = static_cast<std::uint32_t>(hash) * 0x9E3779B1u;
+    return (kFirstBit << (mixed >> 29)) & sieve_;
+  }
+  // False only when no key with this hash can be on the bucket's chain.
+  bool MayHold(std::uint32_t bucket, std::uint32_t bit) const noexcept {
+    return (cells_[bucket] & bit) == bit;
+  }
+  // The head slot, -1 for an empty bucket.
+  std::int32_t Head(std::uint32_t bucket) const noexcept {
+    return static_cast<std::int32_t>(cells_[bucket] & slotMask_) - 1;
+  }
+  // Makes slot the head of bucket; the caller links it to the old head.
+  void Push(std::uint32_t bucket, std::int32_t slot, std::int32_t hash) noexcept {
+    cells_[bucket] =
+        (static_cast<std::uint32_t>(slot) + 1u) | (cells_[bucket] & sieve_) | Bit(hash);
+  }
+  // Sets a bucket's head (-1: empty) and the sieve bits of its whole chain.
+  void Set(std::uint32_t bucket, std::int32_t head, std::uint32_t bits) noexcept {
+    cells_[bucket] = head < 0 ? 0u : (static_cast<std::uint32_t>(head) + 1u) | bits;
+  }
+  void Reset() noexcept { std::fill(cells_.begin(), cells_.end(), 0u); }
+
+  // The stored form: the head slots.
+  SlotArray<std::int32_t> Slots() const {
+    SlotArray<std::int32_t> out(cells_.size());
+    for (std::size_t b = 0; b < cells_.size(); ++b) out[b] = Head(static_cast<std::uint32_t>(b));
+    return out;
+  }
+  template <class BasicJson>
+  friend void to_json(BasicJson& j, const SievedHeads& a) {
+    to_json(j, a.Slots());
+  }
+
+ private:
+  // Slot + 1 must fit below the sieve's bits.
+  static constexpr std::size_t kSieveLimit = std::size_t{1} << 23;
+  static constexpr std::uint32_t kFirstBit = 1u << 23;
+  static constexpr std::uint32_t kSieveBits = 0x7F800000u;
+
+  SlotArray<std::uint32_t> cells_;
+  std::uint64_t multiplier_ = 0;
+  std::uint32_t sieve_ = 0;
+  std::uint32_t slotMask_ = 0x7FFFFFFFu;
+};
+
 }  // namespace corvane

@@ -16,9 +16,10 @@ namespace corvane {
 namespace {
 
 // Every model key present with its value, nothing else, and the slot invariants hold.
-::testing::AssertionResult Same(const TestDictionary& d,
-                                const std::unordered_map<std::string, int>& model,
-                                const std::vector<std::string>& domain) {
+template <class K>
+::testing::AssertionResult Same(const SerializableDictionary<K, int>& d,
+                                const std::unordered_map<K, int>& model,
+                                const std::vector<K>& domain) {
   if (d.Count() != static_cast<int>(model.size())) {
     return ::testing::AssertionFailure() << "Count " << d.Count() << " vs " << model.size();
   }
@@ -45,16 +46,18 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-TEST(DictionaryProperty, MatchesUnorderedMapUnderRandomOperations) {
-  std::vector<std::string> domain;
-  for (int i = 0; i < 48; ++i) domain.push_back(testing::Numbered("key", i * 37));
+// String keys and integer keys keep their bucket heads differently in memory; both must agree
+// with the model through removals, trimming, clearing and store-and-restore.
+template <class K>
+void MatchesUnorderedMap(const std::vector<K>& domain) {
+  using Map = SerializableDictionary<K, int>;
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(testing::Numbered("seed ", seed));
     std::mt19937 rng(seed);
-    TestDictionary d;
-    std::unordered_map<std::string, int> model;
+    Map d;
+    std::unordered_map<K, int> model;
     for (int step = 0; step < 3000; ++step) {
-      const std::string& key = domain[rng() % domain.size()];
+      const K& key = domain[rng() % domain.size()];
       const int value = static_cast<int>(rng() % 1000);
       const unsigned op = rng() % 100;
       if (op < 30) {
@@ -78,7 +81,7 @@ TEST(DictionaryProperty, MatchesUnorderedMapUnderRandomOperations) {
         d.Clear();
         model.clear();
       } else if (op < 96) {
-        auto back = engine::JsonUtility::FromJson<TestDictionary>(engine::JsonUtility::ToJson(d));
+        auto back = engine::JsonUtility::FromJson<Map>(engine::JsonUtility::ToJson(d));
         ASSERT_TRUE(back) << "step " << step;
         d = std::move(*back);
       } else {
@@ -86,6 +89,23 @@ TEST(DictionaryProperty, MatchesUnorderedMapUnderRandomOperations) {
       }
       ASSERT_TRUE(Same(d, model, domain)) << "step " << step << " op " << op;
     }
+  }
+}
+
+TEST(DictionaryProperty, MatchesUnorderedMapUnderRandomOperations) {
+  std::vector<std::string> words;
+  std::vector<int> numbers;
+  for (int i = 0; i < 48; ++i) {
+    words.push_back(testing::Numbered("key", i * 37));
+    numbers.push_back(i * 37 - 400);  // negative keys too: their hashes lose the sign bit
+  }
+  {
+    SCOPED_TRACE("string keys");
+    MatchesUnorderedMap(words);
+  }
+  {
+    SCOPED_TRACE("int keys");
+    MatchesUnorderedMap(numbers);
   }
 }
 
