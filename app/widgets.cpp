@@ -9,7 +9,9 @@
 namespace app {
 
 engine::Sprite OptionalSprite(const std::string& name) {
-  return engine::Resources::Exists(name) ? engine::Resources::LoadSprite(name) : engine::Sprite{};
+  // HasSprite answers from the cache when it can, and looks only where sprites live.
+  return engine::Resources::HasSprite(name) ? engine::Resources::LoadSprite(name)
+                                            : engine::Sprite{};
 }
 
 HiredCount CountHired() {

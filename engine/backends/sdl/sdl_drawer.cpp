@@ -24,8 +24,7 @@ int Round(float v) {
   return static_cast<int>(std::lround(v));
 }
 
-std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, bool* opaque) {
-  std::vector<std::uint32_t> out(pixels);
+void ToArgbInto(const std::uint8_t* rgba, std::size_t pixels, std::uint32_t* out, bool* opaque) {
   std::uint8_t minA = 255;
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* p = rgba + i * 4;
@@ -34,6 +33,11 @@ std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, 
              (std::uint32_t(p[1]) << 8) | p[2];
   }
   *opaque = minA == 255;
+}
+
+std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, bool* opaque) {
+  std::vector<std::uint32_t> out(pixels);
+  ToArgbInto(rgba, pixels, out.data(), opaque);
   return out;
 }
 
@@ -230,9 +234,21 @@ SDL_Texture* SdlDrawer::MakeTexture(const std::uint32_t* argb, int w, int h) {
 SdlDrawer::Tex* SdlDrawer::SourceTexture(const ImageData& img) {
   if (Tex* t = sources_.Find(img.uid, frame_)) return t;
   Tex t;
-  const auto argb =
-      ToArgb(img.rgba.data(), std::size_t(img.width) * std::size_t(img.height), &t.opaque);
-  t.tex = MakeTexture(argb.data(), img.width, img.height);
+  // Converted and uploaded a band of rows at a time: a full-size copy would be megabytes of
+  // fresh pages for each background.
+  t.tex = MakeTexture(nullptr, img.width, img.height);
+  constexpr int kBand = 32;
+  std::vector<std::uint32_t> band(std::size_t(img.width) * kBand);
+  t.opaque = true;
+  for (int y = 0; t.tex && y < img.height; y += kBand) {
+    const int n = std::min(kBand, img.height - y);
+    bool opaque = true;
+    ToArgbInto(img.rgba.data() + std::size_t(y) * std::size_t(img.width) * 4,
+               std::size_t(img.width) * std::size_t(n), band.data(), &opaque);
+    t.opaque = t.opaque && opaque;
+    const SDL_Rect r{0, y, img.width, n};
+    SDL_UpdateTexture(t.tex, &r, band.data(), img.width * 4);
+  }
   t.w = img.width;
   t.h = img.height;
   return sources_.Insert(img.uid, t, frame_);
