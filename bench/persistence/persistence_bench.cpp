@@ -206,31 +206,42 @@ std::vector<std::uint8_t> Buffer(std::size_t n) {
   return b;
 }
 
-// The CRC runs follow benchmarks that wait on file I/O; each of the three warms up alike first,
-// so whichever runs first is not measured on a cold core.
-constexpr double kCrcWarmUp = 0.05;
+// The CRC runs follow benchmarks that wait on file I/O; each of the three warms up alike before
+// its timed loop, so whichever runs first is not measured on a cold core. (Done here rather than
+// with MinWarmUpTime, which would rename the runs the table looks up.)
+template <class F>
+void WarmUp(F&& crc) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+  while (std::chrono::steady_clock::now() < until) benchmark::DoNotOptimize(crc());
+}
 
 void BM_Crc32(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(corvane::CRC32::GetCrc32(std::span(buf)));
+  const auto crc = [&buf] { return corvane::CRC32::GetCrc32(std::span(buf)); };
+  WarmUp(crc);
+  for (auto _ : state) benchmark::DoNotOptimize(crc());
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
+BENCHMARK(BM_Crc32)->Arg(4 << 10)->Arg(1 << 20);
 
 void BM_Crc32Zlib(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(persisttest::ZlibCrc32(buf.data(), buf.size()));
+  const auto crc = [&buf] { return persisttest::ZlibCrc32(buf.data(), buf.size()); };
+  WarmUp(crc);
+  for (auto _ : state) benchmark::DoNotOptimize(crc());
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
+BENCHMARK(BM_Crc32Zlib)->Arg(4 << 10)->Arg(1 << 20);
 
 // The strongest peer, called directly: ours must cost nothing on top of it.
 void BM_Crc32Libdeflate(benchmark::State& state) {
   auto buf = Buffer(std::size_t(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(libdeflate_crc32(0, buf.data(), buf.size()));
+  const auto crc = [&buf] { return libdeflate_crc32(0, buf.data(), buf.size()); };
+  WarmUp(crc);
+  for (auto _ : state) benchmark::DoNotOptimize(crc());
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20)->MinWarmUpTime(kCrcWarmUp);
+BENCHMARK(BM_Crc32Libdeflate)->Arg(4 << 10)->Arg(1 << 20);
 
 // --- prefs.json's own text: the hand writer against nlohmann's, and the entry-by-entry reader
 // against nlohmann's ordered and plain parsers, over the same store.
