@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Subsets Debian's Noto Sans CJK (simplified Chinese face) to the characters the game can show:
 every character of the shipped texts and tables and of the sources' string literals, plus ASCII.
-usage: subset_fonts.py OUTDIR SOURCE_ROOT"""
+usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout]
+--layout keeps GSUB/GPOS, for the desktop build, whose SDL_ttf shapes with HarfBuzz."""
 import pathlib
 import subprocess
 import sys
 
 out = pathlib.Path(sys.argv[1])
 root = pathlib.Path(sys.argv[2])
+layout = "--layout" in sys.argv[3:]
 chars = set(chr(c) for c in range(0x20, 0x7F))
 chars.update("…·—–“”‘’、。，！？：；（）《》「」『』【】〜ー・％＋－×÷")
 text_suffixes = {".txt", ".json", ".csv", ".html", ".cpp", ".h", ".tsv", ".xml", ""}
@@ -24,9 +26,10 @@ out.mkdir(parents=True, exist_ok=True)
 noto = pathlib.Path("/usr/share/fonts/opentype/noto")
 for name, src in (("regular.otf", "NotoSansCJK-Regular.ttc"), ("bold.otf", "NotoSansCJK-Bold.ttc")):
     subprocess.run(["/usr/bin/python3", "-m", "fontTools.subset", str(noto / src), "--font-number=2", f"--text-file={out / 'chars.txt'}",
-                    # SDL_ttf here shapes without HarfBuzz, so GSUB/GPOS go unread; keeping them
-                    # pulls in a thousand substitute glyphs (vertical, locale forms). Hints stay:
-                    # FreeType draws with them.
-                    "--layout-features=", "--desubroutinize", "--hinting", "--notdef-outline",
+                    # The web's SDL_ttf shapes without HarfBuzz, so GSUB/GPOS go unread; keeping
+                    # them pulls in a thousand substitute glyphs (vertical, locale forms). The
+                    # desktop's Debian SDL_ttf kerns with them. Hints stay: FreeType draws with them.
+                    "--layout-features=*" if layout else "--layout-features=", "--desubroutinize",
+                    "--hinting", "--notdef-outline",
                     f"--output-file={out / name}"], check=True)
 print(f"subset_fonts: {len(chars)} characters")
