@@ -88,12 +88,19 @@
   };
 
   var started = false, runtimeReady = false, lockHeld = !navigator.locks;
+  // Test drivers start once the page can run anything they ask for.
+  function ready() {
+    if (!runtimeReady || (rest.needed && !rest.done)) return;
+    fill.style.width = "100%";
+    window.deskpickReady = true;
+    if (testMode) loading.style.display = "none";
+  }
   function baseArgs() {
     var l = layout();
     return ["--platform", "web", "--screen", l.width + "x" + l.height, "--safe-area", l.safe.join(",")];
   }
   function startGame() {
-    if (started || testMode || !runtimeReady || !lockHeld) return;
+    if (started || testMode || !runtimeReady || !lockHeld || (rest.needed && !rest.done)) return;
     started = true;
     loading.style.display = "none";
     Module.callMain(baseArgs().concat(params.getAll("arg")));
@@ -119,6 +126,77 @@
     } catch (e) { console.warn("audio: " + e); }
   }
 
+  // The portraits and the game's music (rest.json, rest.data) are not needed by a first visit's
+  // title: they download while it plays. Until they are in, a touch shows their progress
+  // instead of reaching the game, which would look for them.
+  var rest = { done: false, started: false, needed: false, loaded: 0, total: 0 };
+  // The list comes first: its files stand empty in the file system before main runs, so the
+  // game's start-up checks (which portraits exist) see the whole game.
+  function fetchList() {
+    return fetch("rest.json").then(function (r) {
+      if (!r.ok) throw new Error("rest.json: HTTP " + r.status);
+      return r.json();
+    });
+  }
+  var restList = fetchList();
+  var fsReady = new Promise(function (r) { rest.fsReady = r; });
+  var hold = document.getElementById("hold");
+  function restProgress() {
+    if (rest.total) fill.style.width = (100 * rest.loaded / rest.total).toFixed(1) + "%";
+  }
+  function fetchRest(tries) {
+    return restList.then(function (list) {
+      rest.total = list.size;
+      return fetch("rest.data").then(function (r) {
+        if (!r.ok || !r.body) throw new Error("rest.data: HTTP " + r.status);
+        var bytes = new Uint8Array(list.size), reader = r.body.getReader();
+        return (function next() {
+          return reader.read().then(function (c) {
+            if (c.done) return bytes;
+            if (rest.loaded + c.value.length > bytes.length) throw new Error("rest.data is longer than its list");
+            bytes.set(c.value, rest.loaded);
+            rest.loaded += c.value.length;
+            restProgress();
+            return next();
+          });
+        })();
+      }).then(function (bytes) {
+        if (rest.loaded !== bytes.length) throw new Error("rest.data is shorter than its list");
+        return fsReady.then(function () { return bytes; });
+      }).then(function (bytes) {
+        list.files.forEach(function (f) { FS.writeFile(f.path, bytes.subarray(f.start, f.end)); });
+      });
+    }).catch(function (e) {
+      // Offline halfway through a first visit, say: try again until it comes.
+      console.error("assets: " + e);
+      rest.loaded = 0;
+      restList = restList.catch(fetchList);
+      say("The rest of the game is still downloading. Check the connection.");
+      return new Promise(function (r) { setTimeout(r, Math.min(30000, 1000 << tries)); }).then(function () { return fetchRest(tries + 1); });
+    });
+  }
+  function loadRest() {
+    if (rest.started) return;
+    rest.started = true;
+    fetchRest(0).then(function () {
+      rest.done = true;
+      // The service worker caches every file once the page has them all: each then comes from
+      // the HTTP cache (revalidated), not downloaded a second time.
+      if ("serviceWorker" in navigator && !params.has("nosw"))
+        navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("service worker: " + e); });
+      hold.style.display = "none";
+      if (started) loading.style.display = "none";
+      ready();
+      startGame();
+    });
+  }
+  hold.addEventListener("pointerdown", function () {
+    if (rest.done) return;
+    say("Loading…");
+    restProgress();
+    loading.style.display = "";
+  }, true);
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     deskpickStorage: storage,
@@ -139,16 +217,38 @@
       Module.addRunDependency("deskpick-storage");
       FS.syncfs(true, function (err) {
         if (err) console.error("storage: cannot read saved data: " + err);
+        // A returning player's title may show any hired applicant, and a test script may go
+        // anywhere at once: both start with every file in.
+        if (testMode || FS.readdir("/data").length > 2) {
+          rest.needed = true;
+          loadRest();
+        }
         Module.removeRunDependency("deskpick-storage");
       });
       setTimeout(warmUp, 0);
     }],
+    // The file system takes contents once the code's memory is there.
+    preRun: [function () {
+      Module.addRunDependency("deskpick-rest-list");
+      restList.then(function (list) {
+        list.files.forEach(function (f) {
+          FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
+          FS.writeFile(f.path, new Uint8Array(0));
+        });
+      }).catch(function (e) {
+        console.error("assets: " + e);
+        say("The game could not be downloaded. Check the connection and reload.");
+      }).then(function () {
+        rest.fsReady();
+        Module.removeRunDependency("deskpick-rest-list");
+      });
+    }],
     onRuntimeInitialized: function () {
-      fill.style.width = "100%";
       runtimeReady = true;
-      window.deskpickReady = true;
-      if (testMode) { loading.style.display = "none"; return; }
+      ready();
+      if (testMode) return;
       startGame();
+      loadRest();
     }
   };
 
@@ -181,9 +281,4 @@
   };
 
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-  if ("serviceWorker" in navigator && !params.has("nosw")) {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("service worker: " + e); });
-    });
-  }
 })();

@@ -125,6 +125,38 @@ async function reloadKeepsRecord() {
   });
 }
 
+// A first visit plays the title before the portraits are in; a touch meanwhile waits with the
+// progress bar shown and never reaches the game, which starts once they are in.
+async function titleBeforeTheRest() {
+  await withBrowser(async (browser, server) => {
+    const page = await browser.newPage();
+    page.logs = [];
+    page.on("console", (m) => page.logs.push(m.text()));
+    await page.emulate({ viewport: b.viewports.phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.setRequestInterception(true);
+    let held = null;
+    page.on("request", (r) => { if (r.url().includes("rest.data")) held = r; else r.continue(); });
+    await page.goto(server.url + "?nosw&" + offline, { waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    const g = game(page);
+    await g.start();
+    await sleep(1000);
+    check(held !== null, "the rest was not asked for");
+    const loading = await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
+    check(loading !== "none", "no progress shown for a touch before the rest is in");
+    check(!(await g.find(GRID) || {}).active, "the game started without its portraits");
+    held.continue();
+    await g.waitActive(START);
+    await page.waitForFunction("getComputedStyle(document.getElementById('loading')).display === 'none'", { timeout: 20000 });
+    await g.tap(START);
+    await g.waitActive(GRID);
+    await sleep(1500);
+    const { count } = await g.portrait(true);
+    check(count > 1, "board of " + count);
+    check(!page.logs.some((l) => /names no sprite|assets:/.test(l)), "logs: " + page.logs.filter((l) => /sprite|assets/.test(l)).slice(0, 3));
+  });
+}
+
 async function setHidden(page, hidden) {
   await page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { value: h, configurable: true });
@@ -299,6 +331,7 @@ const cases = {
   touch_run_phone: () => touchRun("phone"),
   touch_run_tablet: () => touchRun("tablet"),
   reload_keeps_record: reloadKeepsRecord,
+  title_before_the_rest: titleBeforeTheRest,
   hidden_page_pauses: () => pagePauses("hidden"),
   frozen_page_pauses: () => pagePauses("frozen"),
   share_uses_web_share: shareUsesWebShare,
