@@ -14,7 +14,8 @@ for b in build/bench/bench/bench_*; do
   echo "running $name" >&2
   # Run inside the results folder: benchmarks that write files keep them there.
   (cd "$out" && "../bench/$name" --benchmark_format=console --benchmark_out="$name.json" \
-    --benchmark_out_format=json --benchmark_min_time=0.2 >"$name.txt" 2>&1) ||
+    --benchmark_out_format=json --benchmark_min_time=0.2 \
+    --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true >"$name.txt" 2>&1) ||
     echo "$name failed (see $out/$name.txt)" >&2
 done
 # Whole-program figures (memory, CPU, first frame, frame times), headless and under Xvfb.

@@ -44,17 +44,38 @@ RATIO_GOALS = [
 ]
 
 
+def runs(data):
+    """One row per benchmark: the median of its repetitions where it was repeated, else its
+    single run. Single runs of the nanosecond figures swing by a tenth either side."""
+    rows = data.get("benchmarks", [])
+    medians = {b["run_name"]: dict(b, name=b["run_name"]) for b in rows
+               if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"}
+    out, seen = [], set()
+    for b in rows:
+        if b.get("run_type") == "aggregate":
+            continue
+        name = b.get("run_name", b["name"])
+        if name in seen:
+            continue
+        seen.add(name)
+        out.append(medians.get(name, b))
+    out += [m for n, m in medians.items() if n not in seen]
+    return out
+
+
 def main(paths):
     rows = []
     by_name = {}
+    loaded = {}
     for path in paths:
         try:
             with open(path) as f:
-                for b in json.load(f).get("benchmarks", []):
-                    if b.get("run_type") != "aggregate":
-                        by_name[b["name"]] = b
-        except (OSError, ValueError):
-            pass
+                loaded[path] = runs(json.load(f))
+        except (OSError, ValueError) as e:
+            print(f"bench_table: cannot read {path}: {e}", file=sys.stderr)
+            continue
+        for b in loaded[path]:
+            by_name[b["name"]] = b
     for ours, peer_t, fig_t, goal_text, goal in PAIRS:
         for name, b in by_name.items():
             m = re.match(ours, name)
@@ -70,14 +91,8 @@ def main(paths):
             rows.append((fig, f"{ratio:.2f}x", goal_text, ok,
                          f"ours={b['real_time']:.3g}{unit}, peer={peer['real_time']:.3g}{unit}"))
     for path in paths:
-        try:
-            with open(path) as f:
-                data = json.load(f)
-        except (OSError, ValueError) as e:
-            print(f"bench_table: cannot read {path}: {e}", file=sys.stderr)
-            continue
-        for b in data.get("benchmarks", []):
-            if "ratio" not in b or b.get("run_type") == "aggregate":
+        for b in loaded.get(path, []):
+            if "ratio" not in b:
                 continue
             name = b["name"]
             figure, goal_text, goal = name, b.get("goal_text", ""), b.get("goal")
