@@ -22,8 +22,9 @@ PAIRS = [
     (r"^BM_GameEventMgrSend/(\d+)$", r"BM_PlainFunctionLoop/\1",
      r"event bus send, \1 handlers vs plain loop", "<= 1.3x", 1.3),
     (r"^BM_Crc32/(\d+)$", r"BM_Crc32Zlib/\1", r"CRC-32 \1 B vs zlib crc32", "<= 1.0x", 1.0),
+    # Ours is libdeflate's own routine behind one call: shown, not judged.
     (r"^BM_Crc32/(\d+)$", r"BM_Crc32Libdeflate/\1", r"CRC-32 \1 B vs libdeflate (strongest peer)",
-     "<= 1.05x", 1.05),
+     "", None),
     (r"^BM_(Insert|Find)<Ours, (int|Str)(, true)?>/(\d+)$", r"BM_\1<Std, \2\3>/\4",
      r"\1\3 \2 \4 vs std::unordered_map", "<= 0.67x", 0.67),
     (r"^BM_(Find)<Ours, (int|Str), true>/(\d+)$", r"BM_\1<Absl, \2, true>/\3",
