@@ -459,4 +459,75 @@ TEST(SpriteRaster, OneColourKeepsItsValueAndLargeResamplesMatchTheFilter) {
   }
 }
 
+// Noisy pixels, so any change of resampling or blending shows.
+std::shared_ptr<ImageData> Noise(int w, int h, std::uint32_t seed, bool seeThrough) {
+  auto img = Solid(w, h, {0, 0, 0, 255});
+  for (std::size_t i = 0; i < img->rgba.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    img->rgba[i] = std::uint8_t(seed >> 24);
+    if (i % 4 == 3 && !seeThrough) img->rgba[i] = 255;
+  }
+  return img;
+}
+
+// Redrawing only the damaged regions of the last frame gives the pixels of a full redraw, frame
+// after frame: moves, size animations (scaled copies), fades, fills, frames, text, clips and
+// commands coming and going.
+TEST_F(Drawer, RedrawnRegionsGiveThePixelsOfAFullRedraw) {
+  Make(sdl::SystemFonts());
+  SDL_Surface* fullSurface =
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* fullRenderer = SDL_CreateSoftwareRenderer(fullSurface);
+  SdlDrawer full(fullRenderer, sdl::SystemFonts(), FontFace::SimplifiedChinese);
+  auto back = Noise(kW, kH, 1, false), face = Noise(40, 50, 2, true), bar = Noise(100, 8, 3, false);
+  auto border = SlicedFrame(false, false);
+  DrawList last;
+  int partialFrames = 0, regionPixels = 0;
+  for (int f = 0; f < 40; ++f) {
+    SCOPED_TRACE(::testing::Message() << "frame " << f);
+    DrawList dl = Frame(kW, kH, Color::Black());
+    dl.cmds.push_back(SpriteCmd(back, {0, 0, float(kW), float(kH)}));
+    // A bar that empties, then a portrait that moves for a while and then grows and settles.
+    dl.cmds.push_back(SpriteCmd(bar, {30, 4, 100, 8}));
+    dl.cmds.back().fillMethod = FillMethod::Horizontal;
+    dl.cmds.back().fillAmount = 1 - float(std::min(f, 20)) / 20;
+    const float grow = float(std::clamp(f - 10, 0, 8)) * 3;
+    dl.cmds.push_back(SpriteCmd(face, {10 + float(std::min(f, 5)) * 3, 20, 40 + grow, 50 + grow}));
+    // A fade that settles on a tint that gets baked.
+    dl.cmds.push_back(SpriteCmd(face, {110, 16, 40, 50}));
+    dl.cmds.back().color = {1, 0.6f, 0.4f, std::min(1.0f, 0.3f + 0.05f * float(f % 25))};
+    // Clipped to a box; half of it hidden.
+    dl.cmds.push_back(SpriteCmd(face, {float(f % 7) * 4, 90, 40, 50}));
+    dl.cmds.back().clip = true;
+    dl.cmds.back().clipRect = {0, 100, 60, 20};
+    if (f >= 26 && f < 34) {  // a border whose tint pulses, over everything
+      dl.cmds.push_back(SpriteCmd(border, {0, 0, float(kW), float(kH)}));
+      dl.cmds.back().color = {1, 0.2f, 0.2f, 0.3f + 0.02f * float(f)};
+    }
+    if (f % 9 < 5) dl.cmds.push_back(TextCmd(f % 2 ? "录取" : "面试", {100, 80, 60, 30}, 18));
+    std::vector<SDL_Rect> rects;
+    if (f > 0 && drawer->Damage(dl, last, kW, kH, rects)) {
+      ++partialFrames;
+      for (const SDL_Rect& r : rects) regionPixels += r.w * r.h;
+      if (!rects.empty()) drawer->DrawRegions(dl, kW, kH, rects.data(), int(rects.size()));
+    } else {
+      drawer->Draw(dl, kW, kH);
+    }
+    SDL_RenderFlush(renderer);
+    last = dl;
+    full.Draw(dl, kW, kH);
+    SDL_RenderFlush(fullRenderer);
+    const auto* got = static_cast<const std::uint32_t*>(surface->pixels);
+    const auto* want = static_cast<const std::uint32_t*>(fullSurface->pixels);
+    int off = 0;
+    for (int i = 0; i < kW * kH; ++i) off += (got[i] & 0xffffff) != (want[i] & 0xffffff);
+    ASSERT_EQ(off, 0);
+  }
+  // Most frames were redrawn in part, and in parts smaller than the screen.
+  EXPECT_GE(partialFrames, 20);
+  EXPECT_LT(regionPixels, partialFrames * kW * kH / 2);
+  SDL_DestroyRenderer(fullRenderer);
+  SDL_FreeSurface(fullSurface);
+}
+
 }  // namespace

@@ -304,7 +304,8 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
 }
 
 SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, bool nine,
-                                         float borderScale, std::uint32_t tint) {
+                                         float borderScale, std::uint32_t tint, bool* pending) {
+  *pending = false;
   const SpriteKey key{img.uid, w, h, nine ? engine::BitCast<std::uint32_t>(borderScale) | 1u : 0u,
                       tint};
   if (Tex* t = sized_.Find(key, frame_)) return t;
@@ -313,9 +314,14 @@ SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, boo
   // A copy of a large sprite costs more memory than its modulated blend costs time.
   if (static_cast<long long>(w) * h * 4 > screenPixels_) return nullptr;
   auto [seen, first] = tintSeen_.try_emplace(key, TintRun{frame_, 0});
-  if (!first) seen->second.run = seen->second.last + 1 == frame_ ? seen->second.run + 1 : 0;
+  // Drawn again in the same frame (another region): still one frame of the run.
+  if (!first && seen->second.last != frame_)
+    seen->second.run = seen->second.last + 1 == frame_ ? seen->second.run + 1 : 0;
   seen->second.last = frame_;
-  if (seen->second.run + 1 < kSteadyTintFrames) return nullptr;
+  if (seen->second.run + 1 < kSteadyTintFrames) {
+    *pending = true;
+    return nullptr;
+  }
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
   std::vector<std::uint8_t> rgba = (w == img.width && h == img.height && !nine)
                                        ? img.rgba
@@ -342,28 +348,104 @@ SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, boo
 }
 
 bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
+  culled_ = false;
   if (!cmd.clip) {
-    if (clipOn_) {
-      SDL_RenderSetClipRect(renderer_, nullptr);
-      clipOn_ = false;
-    }
-    return true;
-  }
-  const int x0 = Round(cmd.clipRect.x), y0 = Round(cmd.clipRect.y);
-  const int x1 = Round(cmd.clipRect.x + cmd.clipRect.w),
-            y1 = Round(cmd.clipRect.y + cmd.clipRect.h);
-  if (x1 <= x0 || y1 <= y0) return false;  // nothing visible
-  const int want[4] = {x0, y0, x1 - x0, y1 - y0};
-  if (!clipOn_ || std::memcmp(want, clip_, sizeof want) != 0) {
-    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderSetClipRect(renderer_, &r);
-    std::memcpy(clip_, want, sizeof want);
+    clipOn_ = false;
+  } else {
+    const int x0 = Round(cmd.clipRect.x), y0 = Round(cmd.clipRect.y);
+    const int x1 = Round(cmd.clipRect.x + cmd.clipRect.w),
+              y1 = Round(cmd.clipRect.y + cmd.clipRect.h);
+    if (x1 <= x0 || y1 <= y0) return false;  // nothing visible
+    clip_[0] = x0;
+    clip_[1] = y0;
+    clip_[2] = x1 - x0;
+    clip_[3] = y1 - y0;
     clipOn_ = true;
+  }
+  // What the renderer clips to: the command's clip within the region being redrawn.
+  int want[4] = {clip_[0], clip_[1], clip_[2], clip_[3]};
+  bool on = clipOn_;
+  if (region_[2] > 0) {
+    if (on) {
+      const int x0 = std::max(want[0], region_[0]), y0 = std::max(want[1], region_[1]);
+      const int x1 = std::min(want[0] + want[2], region_[0] + region_[2]);
+      const int y1 = std::min(want[1] + want[3], region_[1] + region_[3]);
+      if (x1 <= x0 || y1 <= y0) {
+        culled_ = true;  // kept for the caches' sake, drawn nowhere
+        return true;
+      }
+      want[0] = x0;
+      want[1] = y0;
+      want[2] = x1 - x0;
+      want[3] = y1 - y0;
+    } else {
+      std::memcpy(want, region_, sizeof want);
+      on = true;
+    }
+  }
+  if (on != rendererClipOn_ || (on && std::memcmp(want, rendererClip_, sizeof want) != 0)) {
+    if (on) {
+      const SDL_Rect r{want[0], want[1], want[2], want[3]};
+      SDL_RenderSetClipRect(renderer_, &r);
+      std::memcpy(rendererClip_, want, sizeof want);
+    } else {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    rendererClipOn_ = on;
   }
   return true;
 }
 
+void SdlDrawer::Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst) {
+  if (!culled_) SDL_RenderCopy(renderer_, tex, src, dst);
+}
+
+void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
+  if (culled_) return;
+  if (region_[2] > 0) {
+    // Cutting a scaled copy at a region's edge moves its samples: the frame must be drawn whole.
+    float x0 = std::max(dst->x, float(view_[0])), y0 = std::max(dst->y, float(view_[1]));
+    float x1 = std::min(dst->x + dst->w, float(view_[2]));
+    float y1 = std::min(dst->y + dst->h, float(view_[3]));
+    if (clipOn_) {
+      x0 = std::max(x0, float(clip_[0]));
+      y0 = std::max(y0, float(clip_[1]));
+      x1 = std::min(x1, float(clip_[0] + clip_[2]));
+      y1 = std::min(y1, float(clip_[1] + clip_[3]));
+    }
+    const float rx0 = float(region_[0]), ry0 = float(region_[1]);
+    const float rx1 = rx0 + float(region_[2]), ry1 = ry0 + float(region_[3]);
+    const bool touches = x0 < rx1 && x1 > rx0 && y0 < ry1 && y1 > ry0;
+    const bool inside = std::floor(x0) >= rx0 && std::floor(y0) >= ry0 && std::ceil(x1) <= rx1 &&
+                        std::ceil(y1) <= ry1;
+    if (x1 > x0 && y1 > y0 && touches && !inside) regionCut_ = true;
+  }
+  SDL_RenderCopyF(renderer_, tex, src, dst);
+}
+
+void SdlDrawer::Fill(const SDL_Rect* r) {
+  if (!culled_) SDL_RenderFillRect(renderer_, r);
+}
+
 void SdlDrawer::Draw(const DrawList& list, int width, int height) {
+  BeginFrame(list, width, height);
+  DrawPass(list, width, height, nullptr);
+  EndFrame();
+}
+
+bool SdlDrawer::DrawRegions(const DrawList& list, int width, int height, const SDL_Rect* rects,
+                            int n) {
+  BeginFrame(list, width, height);
+  regionCut_ = false;
+  for (int i = 0; i < n; ++i) DrawPass(list, width, height, &rects[i]);
+  const bool cut = regionCut_;
+  if (cut) DrawPass(list, width, height, nullptr);  // same frame: the caches see it once
+  regionCut_ = false;
+  EndFrame();
+  return !cut;
+}
+
+void SdlDrawer::BeginFrame(const DrawList& list, int width, int height) {
   ++frame_;
   ++stats_.frames;
   maxSizedPixels_ = std::max(1LL << 20, 4LL * width * height);
@@ -372,8 +454,25 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   view_[1] = 0;
   view_[2] = width;
   view_[3] = height;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  unsettled_.assign(list.cmds.size(), 0);
+}
+
+void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_Rect* region) {
+  if (region) {
+    region_[0] = region->x;
+    region_[1] = region->y;
+    region_[2] = region->w;
+    region_[3] = region->h;
+    SDL_RenderSetClipRect(renderer_, region);
+    std::memcpy(rendererClip_, region_, sizeof region_);
+    rendererClipOn_ = true;
+  } else {
+    region_[2] = region_[3] = 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    rendererClipOn_ = false;
+  }
   clipOn_ = false;
+  culled_ = false;
 
   // The screen is opaque: clear and camera background ignore alpha.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -385,20 +484,29 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
   }
   const bool bars =
       letterboxed_ || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width || vp.y + vp.h < height;
+  // A clear ignores the clip rectangle: a region is filled instead.
+  auto clear = [&] {
+    if (region)
+      SDL_RenderFillRect(renderer_, region);
+    else
+      SDL_RenderClear(renderer_);
+  };
   if (bars) {
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
                            ToByte(list.clear.b), 255);
-    SDL_RenderClear(renderer_);
+    clear();
   }
   SDL_SetRenderDrawColor(renderer_, ToByte(list.background.r), ToByte(list.background.g),
                          ToByte(list.background.b), 255);
   if (bars) {
     SDL_RenderFillRect(renderer_, &vp);
   } else {
-    SDL_RenderClear(renderer_);  // the viewport hides the whole clear: one pass instead of two
+    clear();  // the viewport hides the whole clear: one pass instead of two
   }
 
-  for (const DrawCmd& cmd : list.cmds) {
+  for (std::size_t i = 0; i < list.cmds.size(); ++i) {
+    const DrawCmd& cmd = list.cmds[i];
+    cmdIndex_ = i;
     if (!(cmd.color.a > 0) || !Sane(cmd.dst) || (cmd.clip && !Sane(cmd.clipRect))) continue;
     if (!ApplyClip(cmd)) continue;
     switch (cmd.kind) {
@@ -419,8 +527,13 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  rendererClipOn_ = false;
   clipOn_ = false;
+  culled_ = false;
+  region_[2] = region_[3] = 0;
+}
 
+void SdlDrawer::EndFrame() {
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
   sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
   texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
@@ -452,7 +565,7 @@ void SdlDrawer::DrawRect(const PixelRect& r, const Color& c, FillMethod fill, fl
   SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), a);
   const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderFillRect(renderer_, &rect);
+  Fill(&rect);
 }
 
 void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
@@ -493,7 +606,10 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                              std::uint32_t(ToByte(cmd.color.g)) << 16 |
                              std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
   if (nine && DrawFrame(cmd, x0, y0, pw, ph, borderScale, tint)) return;
-  Tex* baked = tint != 0xffffffffu ? TintedTexture(img, pw, ph, nine, borderScale, tint) : nullptr;
+  bool pending = false;
+  Tex* baked =
+      tint != 0xffffffffu ? TintedTexture(img, pw, ph, nine, borderScale, tint, &pending) : nullptr;
+  if (pending && cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
   if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
     if (baked) {
       SDL_SetTextureColorMod(t->tex, 255, 255, 255);
@@ -511,7 +627,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
       src.y = ph - src.h;
       dst.y = y1 - src.h;
     }
-    if (src.w > 0 && src.h > 0) SDL_RenderCopy(renderer_, t->tex, &src, &dst);
+    if (src.w > 0 && src.h > 0) Blit(t->tex, &src, &dst);
     return;
   }
 
@@ -519,6 +635,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   Tex* s = SourceTexture(img);
   if (!s || !s->tex) return;
   ++stats_.directDraws;
+  if (cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
   prepare(*s);
   if (nine) {
     const NineSlice n =
@@ -529,7 +646,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                      Round(n.srcY[row][1])};
         SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
         if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-          SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+          BlitScaled(s->tex, &src, &dst);
         }
       }
     }
@@ -547,7 +664,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     dst.y = float(y1) - dst.h;
   }
   if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-    SDL_RenderCopyF(renderer_, s->tex, &src, &dst);
+    BlitScaled(s->tex, &src, &dst);
   }
 }
 
@@ -601,7 +718,7 @@ bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y
   for (const SDL_Rect& src : parts) {
     if (src.w <= 0 || src.h <= 0) continue;
     const SDL_Rect dst{x0 + src.x, y0 + src.y, src.w, src.h};
-    SDL_RenderCopy(renderer_, t.tex, &src, &dst);
+    Blit(t.tex, &src, &dst);
   }
   ++stats_.holeDraws;
   return true;
@@ -730,7 +847,7 @@ bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, fl
   auto copy = [&](int sx, int sy, int w, int h, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
     const SDL_Rect src{sx, sy, w, h}, dst{dx, dy, w, h};
-    SDL_RenderCopy(renderer_, f.tex, &src, &dst);
+    Blit(f.tex, &src, &dst);
   };
   copy(0, 0, l, t, x0, y0);
   copy(cw - r, 0, r, t, x0 + pw - r, y0);
@@ -750,6 +867,133 @@ bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, fl
   }
   ++stats_.frameDraws;
   return true;
+}
+
+void SdlDrawer::Bounds(const DrawCmd& cmd, int width, int height, std::vector<SDL_Rect>& out) {
+  if (!(cmd.color.a > 0) || !Sane(cmd.dst) || (cmd.clip && !Sane(cmd.clipRect))) return;
+  int cx0 = 0, cy0 = 0, cx1 = width, cy1 = height;
+  if (cmd.clip) {
+    cx0 = std::max(cx0, Round(cmd.clipRect.x));
+    cy0 = std::max(cy0, Round(cmd.clipRect.y));
+    cx1 = std::min(cx1, Round(cmd.clipRect.x + cmd.clipRect.w));
+    cy1 = std::min(cy1, Round(cmd.clipRect.y + cmd.clipRect.h));
+  }
+  auto add = [&](int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, cx0);
+    y0 = std::max(y0, cy0);
+    x1 = std::min(x1, cx1);
+    y1 = std::min(y1, cy1);
+    if (x1 > x0 && y1 > y0) out.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  };
+  auto whole = [&](const PixelRect& r) {
+    add(Round(r.x), Round(r.y), Round(r.x + r.w), Round(r.y + r.h));
+  };
+  if (cmd.kind == DrawCmd::Kind::Text) {
+    SDL_Rect d;
+    if (TextTexture(cmd, &d)) add(d.x, d.y, d.x + d.w, d.y + d.h);
+    return;
+  }
+  if (cmd.kind == DrawCmd::Kind::Rect || !cmd.sprite) return whole(cmd.dst);
+  EnsurePixels(*cmd.sprite);
+  const ImageData& img = *cmd.sprite;
+  if (!ValidImage(img)) return whole(cmd.dst);
+  const bool nine = img.sliced() && cmd.fillMethod == FillMethod::None;
+  PixelRect d = cmd.dst;
+  if (cmd.preserveAspect && !nine && d.w > 0 && d.h > 0) {
+    const float aspect = float(img.width) / float(img.height);
+    if (d.w / d.h > aspect) {
+      const float w = d.h * aspect;
+      d.x += (d.w - w) * 0.5f;
+      d.w = w;
+    } else {
+      const float h = d.w / aspect;
+      d.y += (d.h - h) * 0.5f;
+      d.h = h;
+    }
+  }
+  const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
+  if (nine && x1 > x0 && y1 > y0 && FrameLike(img)) {
+    // A frame puts no ink in its middle: its four edges, with room for resampling's spread.
+    const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
+    const int pw = x1 - x0, ph = y1 - y0;
+    const NineSlice n = LayoutNineSlice(img, PixelRect{0, 0, float(pw), float(ph)}, borderScale);
+    constexpr int kSpread = 4;
+    const int l = int(std::lround(n.dstX[1][0])) + kSpread;
+    const int r = pw - int(std::lround(n.dstX[2][0])) + kSpread;
+    const int t = int(std::lround(n.dstY[1][0])) + kSpread;
+    const int b = ph - int(std::lround(n.dstY[2][0])) + kSpread;
+    if (pw - l - r > 0 && ph - t - b > 0) {
+      add(x0, y0, x1, y0 + t);
+      add(x0, y1 - b, x1, y1);
+      add(x0, y0 + t, x0 + l, y1 - b);
+      add(x1 - r, y0 + t, x1, y1 - b);
+      return;
+    }
+  }
+  add(x0, y0, x1, y1);
+}
+
+bool SdlDrawer::Damage(const DrawList& now, const DrawList& before, int width, int height,
+                       std::vector<SDL_Rect>& rects) {
+  rects.clear();
+  if (now.width != before.width || now.height != before.height || now.clear != before.clear ||
+      now.viewport != before.viewport || now.background != before.background ||
+      unsettled_.size() != before.cmds.size())
+    return false;
+  const std::size_t n = now.cmds.size(), m = before.cmds.size();
+  // Same length: compared pair by pair. Otherwise what lies between the common head and tail.
+  std::size_t head = 0, tail = 0;
+  if (n == m) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (now.cmds[i] == before.cmds[i]) {
+        if (unsettled_[i]) Bounds(now.cmds[i], width, height, rects);
+      } else {
+        Bounds(before.cmds[i], width, height, rects);
+        Bounds(now.cmds[i], width, height, rects);
+      }
+    }
+  } else {
+    while (head < std::min(n, m) && now.cmds[head] == before.cmds[head]) ++head;
+    while (tail < std::min(n, m) - head && now.cmds[n - 1 - tail] == before.cmds[m - 1 - tail])
+      ++tail;
+    for (std::size_t i = 0; i < head; ++i)
+      if (unsettled_[i]) Bounds(now.cmds[i], width, height, rects);
+    for (std::size_t i = head; i < m - tail; ++i) Bounds(before.cmds[i], width, height, rects);
+    for (std::size_t i = head; i < n - tail; ++i) Bounds(now.cmds[i], width, height, rects);
+    for (std::size_t k = 0; k < tail; ++k)
+      if (unsettled_[m - tail + k]) Bounds(now.cmds[n - tail + k], width, height, rects);
+  }
+  if (rects.size() > 64) return false;
+  // Overlapping regions become their bounding box: each region is drawn once, so they must be
+  // disjoint, and a command's whole rectangle stays within one region.
+  auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto unite = [](const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < rects.size() && !merged; ++j)
+        if (overlap(rects[i], rects[j])) {
+          rects[i] = unite(rects[i], rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          merged = true;
+        }
+  }
+  // Many small regions cost more in passes over the list than they save.
+  if (rects.size() > 8) {
+    SDL_Rect all = rects[0];
+    for (const SDL_Rect& r : rects) all = unite(all, r);
+    rects.erase(rects.begin() + 1, rects.end());
+    rects[0] = all;
+  }
+  long long area = 0;
+  for (const SDL_Rect& r : rects) area += static_cast<long long>(r.w) * r.h;
+  return 2 * area < static_cast<long long>(width) * height;
 }
 
 SDL_FRect SdlDrawer::View() const {
@@ -799,10 +1043,10 @@ bool SdlDrawer::MeasureText(const DrawCmd& cmd, float* w, float* h) {
   return true;
 }
 
-void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
-  if (cmd.text.empty() || !fonts_.available()) return;
+SdlDrawer::Tex* SdlDrawer::TextTexture(const DrawCmd& cmd, SDL_Rect* dst) {
+  if (cmd.text.empty() || !fonts_.available()) return nullptr;
   const int px = std::clamp(Round(cmd.fontSize), 0, 512);
-  if (px <= 0) return;
+  if (px <= 0) return nullptr;
   const int a = static_cast<int>(cmd.align);
   const int hAlign = a % 3, vAlign = a / 3;
   const int wrap = std::max(0, Round(cmd.dst.w));
@@ -846,7 +1090,7 @@ void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
     ++stats_.textRasters;
     t = texts_.Insert(key, nt, frame_);  // an empty entry remembers "nothing to draw"
   }
-  if (!t->tex) return;
+  if (!t->tex) return nullptr;
 
   const float fx = hAlign == 0   ? cmd.dst.x
                    : hAlign == 1 ? cmd.dst.x + (cmd.dst.w - float(t->w)) * 0.5f
@@ -855,10 +1099,17 @@ void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
                    : vAlign == 1 ? cmd.dst.y + (cmd.dst.h - float(t->h)) * 0.5f
                                  : cmd.dst.y + cmd.dst.h - float(t->h);
   // Whole pixels keep glyphs crisp.
-  const SDL_Rect dst{Round(fx), Round(fy), t->w, t->h};
+  *dst = SDL_Rect{Round(fx), Round(fy), t->w, t->h};
+  return t;
+}
+
+void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
+  SDL_Rect dst;
+  Tex* t = TextTexture(cmd, &dst);
+  if (!t) return;
   if (dst.x >= width || dst.y >= height || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
   SDL_SetTextureAlphaMod(t->tex, ToByte(cmd.color.a));
-  SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
+  Blit(t->tex, nullptr, &dst);
 }
 
 }  // namespace engine::sdl

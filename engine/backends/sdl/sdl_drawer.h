@@ -14,6 +14,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace engine::sdl {
 
@@ -49,6 +50,14 @@ class SdlDrawer {
 
   // Draws the frame onto the current render target in width × height pixels; does not present.
   void Draw(const DrawList& list, int width, int height);
+  // Redraws only `rects` (disjoint) of a target that still holds the last drawn frame, each
+  // region from scratch, so the pixels are those a full Draw would give. Returns false when it
+  // had to draw the whole frame instead (a scaled copy the regions would have cut).
+  bool DrawRegions(const DrawList& list, int width, int height, const SDL_Rect* rects, int n);
+  // Disjoint regions where `now` differs from `before`, the last frame this drawer drew on
+  // the target; false when the whole screen should be drawn.
+  bool Damage(const DrawList& now, const DrawList& before, int width, int height,
+              std::vector<SDL_Rect>& rects);
   void SetFontFace(FontFace face);
   // The target shows the screen letterboxed (a window): its bars take the clear colour too.
   void SetLetterboxed(bool on) { letterboxed_ = on; }
@@ -96,6 +105,17 @@ class SdlDrawer {
     int w = 0, h = 0;
   };
 
+  void DrawPass(const DrawList& list, int width, int height, const SDL_Rect* region);
+  void BeginFrame(const DrawList& list, int width, int height);
+  void EndFrame();
+  // Where a command can put pixels (none when it draws nothing).
+  void Bounds(const DrawCmd& cmd, int width, int height, std::vector<SDL_Rect>& out);
+  // A copy or fill through the current region; nothing when the command lies outside it.
+  void Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst);
+  void BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst);
+  void Fill(const SDL_Rect* r);
+  // The command's text texture (made when new) and where it goes; null: nothing to draw.
+  Tex* TextTexture(const DrawCmd& cmd, SDL_Rect* dst);
   void DrawSprite(const DrawCmd& cmd, int width, int height);
   void DrawRect(const PixelRect& r, const Color& c, FillMethod fill, float amount);
   void DrawText(const DrawCmd& cmd, int width, int height);
@@ -103,8 +123,9 @@ class SdlDrawer {
   Tex* SourceTexture(const ImageData& img);
   Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale);
   // A pre-sized copy with a steady tint baked in (null while the tint is still changing).
+  // *pending: null only because the tint has not held long enough yet.
   Tex* TintedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
-                     std::uint32_t tint);
+                     std::uint32_t tint, bool* pending);
   // The fully transparent box around an image's centre, in source pixels (empty: none).
   struct Hole {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -132,6 +153,17 @@ class SdlDrawer {
   bool clipOn_ = false;
   bool letterboxed_ = false;
   int clip_[4] = {0, 0, 0, 0};
+  // The region being redrawn (x, y, w, h; w 0: the whole target), whether the current
+  // command misses it, and whether a scaled copy crossed its edge.
+  int region_[4] = {0, 0, 0, 0};
+  bool culled_ = false;
+  bool rendererClipOn_ = false;
+  int rendererClip_[4] = {0, 0, 0, 0};
+  bool regionCut_ = false;
+  std::size_t cmdIndex_ = 0;
+  // Commands of the last frame drawn by a path that changes on its own (a scaled copy whose
+  // size may settle, a tint not baked yet): drawn again next frame even when unchanged.
+  std::vector<std::uint8_t> unsettled_;
   int view_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the screen
   long long maxSizedPixels_ = 1 << 20;
   long long screenPixels_ = 0;

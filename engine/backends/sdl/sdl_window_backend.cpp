@@ -35,6 +35,7 @@ class SdlWindowBackend final : public Backend {
   void EndFrame(double) override {}
   void SetFontFace(FontFace face) override {
     if (drawer_) drawer_->SetFontFace(face);
+    dirty_ = true;  // the shown text was laid out in the other face
   }
   BackendCapabilities Capabilities() const override { return {false, true, audio_ != nullptr}; }
   double NextFrameIn() override;
@@ -58,8 +59,10 @@ class SdlWindowBackend final : public Backend {
   bool dirty_ = true;       // the window needs drawing whatever the frame holds
   bool presented_ = false;  // the last Render drew and presented
   bool vsync_ = false;
-  double interval_ = 1.0 / 60;  // display refresh with vsync, else the 60 Hz cap
-  double due_ = 0;              // when the next frame should start
+  bool software_ = false;         // SDL's software renderer: the window surface keeps its pixels
+  std::vector<SDL_Rect> damage_;  // regions of this frame that differ from the shown one
+  double interval_ = 1.0 / 60;    // display refresh with vsync, else the 60 Hz cap
+  double due_ = 0;                // when the next frame should start
 };
 
 // A software GL (Mesa's llvmpipe/softpipe) draws slower than SDL's own software renderer.
@@ -157,8 +160,9 @@ bool SdlWindowBackend::Open(std::string* error) {
   SDL_RendererInfo info;
   // SDL's software renderer reports vsync on a window it was once asked for, but its present
   // never waits: pace it with the 60 Hz tick.
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
-           !(info.flags & SDL_RENDERER_SOFTWARE);
+  const bool haveInfo = SDL_GetRendererInfo(renderer_, &info) == 0;
+  software_ = haveInfo && (info.flags & SDL_RENDERER_SOFTWARE);
+  vsync_ = haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !software_;
   SDL_DisplayMode mode;
   if (vsync_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     interval_ = 1.0 / mode.refresh_rate;
@@ -222,9 +226,28 @@ void SdlWindowBackend::Render(const DrawList& frame) {
   // An unchanged frame is already on screen: drawing it again only burns battery.
   presented_ = dirty_ || frame != last_;
   if (!presented_) return;
-  drawer_->Draw(frame, opt_.width, opt_.height);
+  // The software renderer draws on the window's own surface, which keeps the shown frame:
+  // only what changed is drawn and sent, when the screen is shown unscaled.
+  int ow = 0, oh = 0;
+  const bool partial = !dirty_ && software_ &&
+                       SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == opt_.width &&
+                       oh == opt_.height &&
+                       drawer_->Damage(frame, last_, opt_.width, opt_.height, damage_);
+  if (partial && damage_.empty()) {  // nothing visible changed; last_ stays what is shown
+    presented_ = false;
+    return;
+  }
   last_ = frame;
   dirty_ = false;
+  if (partial) {
+    const int n = int(damage_.size());
+    const bool regions = drawer_->DrawRegions(last_, opt_.width, opt_.height, damage_.data(), n);
+    SDL_RenderFlush(renderer_);
+    if (!regions || SDL_UpdateWindowSurfaceRects(window_, damage_.data(), n) != 0)
+      SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  drawer_->Draw(last_, opt_.width, opt_.height);
   SDL_RenderPresent(renderer_);
 }
 
