@@ -324,10 +324,10 @@ Sprite Resources::LoadSprite(const std::string& name) {
   }
   Sprite s;
   std::string err;
-  if (auto job = Claim(false, name)) {
-    s = std::move(job->sprite);
-    err = std::move(job->error);
-  } else {
+  // A staged decode that failed is tried once more from the file: it may have been read while
+  // the file was still on its way (the browser build fills some in after start-up).
+  if (auto job = Claim(false, name)) s = std::move(job->sprite);
+  if (!s) {
     auto p = Locate(name, kSpriteDirs, kSpriteExts);
     if (!p) {
       Debug::LogError("Resources: sprite '" + name + "' not found");
@@ -349,10 +349,8 @@ AudioClip Resources::LoadAudioClip(const std::string& name) {
   }
   AudioClip c;
   std::string err;
-  if (auto job = Claim(true, name)) {
-    c = std::move(job->audio);
-    err = std::move(job->error);
-  } else {
+  if (auto job = Claim(true, name)) c = std::move(job->audio);
+  if (!c) {
     auto p = Locate(name, kClipDirs, kClipExts);
     if (!p) {
       Debug::LogError("Resources: audio clip '" + name + "' not found");
@@ -468,6 +466,13 @@ void Resources::StageStep(double seconds) {
     std::lock_guard lk(sg.mu);
     job->step = Job::Step::Done;
   } while (std::chrono::steady_clock::now() < until);
+}
+
+void Resources::FinishStaged() {
+  Stager& sg = *st().stager;
+  std::unique_lock lk(sg.mu);
+  const auto jobs = sg.jobs;
+  for (const auto& j : jobs) Finish(sg, lk, j);
 }
 
 std::size_t Resources::StagedCount() {

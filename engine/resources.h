@@ -42,6 +42,7 @@ class Resources {
   // Without a worker: decodes staged assets for about `seconds` (at least one); else nothing.
   static void StageStep(double seconds);
   static std::size_t StagedCount();  // staged and not yet loaded
+  static void FinishStaged();        // waits for (or runs) every staged decode
 
   // UI templates: builder functions registered by path, instantiated under a parent.
   using TemplateBuilder = std::function<GameObject*(GameObject* parent)>;

@@ -104,6 +104,23 @@ TEST_F(Staging, UnclaimedStagesGoAtTheNextPrefetchAndMissingNamesAreReportedByTh
   EXPECT_EQ(engine::Resources::StagedCount(), 0u);
 }
 
+TEST_F(Staging, AStagedDecodeThatFailedIsReadAgainWhenLoaded) {
+  // The browser build fills some files in after start-up: a stage may see one still empty.
+  const auto dir = dataDir() / "assets" / "sprites";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "late.png", std::ios::binary).flush();
+  engine::Resources::SetRoot((dataDir() / "assets").string());
+  engine::Resources::Prefetch({{"late"}, {}});
+  engine::Resources::FinishStaged();
+  std::filesystem::copy_file(std::filesystem::path(AssetsDir()) / "sprites" / "chara08_a.png",
+                             dir / "late.png", std::filesystem::copy_options::overwrite_existing);
+  Errors errors;
+  engine::Sprite s = engine::Resources::LoadSprite("late");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->width, 220);
+  EXPECT_TRUE(errors.lines.empty());
+}
+
 TEST_F(Staging, ADeferredPictureWhoseBodyIsDamagedDrawsAsNoneAndSaysSo) {
   // A readable header with a cut-off body: the size is known at once, the pixels never come.
   const auto dir = dataDir() / "assets" / "sprites";
