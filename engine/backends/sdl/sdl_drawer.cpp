@@ -87,6 +87,22 @@ bool ValidImage(const ImageData& img) {
          img.rgba.size() == static_cast<std::size_t>(img.width) * img.height * 4;
 }
 
+// The largest rectangle of the picture's shape centred in `r`.
+PixelRect FitAspect(const ImageData& img, PixelRect r) {
+  if (r.w <= 0 || r.h <= 0) return r;
+  const float aspect = float(img.width) / float(img.height);
+  if (r.w / r.h > aspect) {
+    const float w = r.h * aspect;
+    r.x += (r.w - w) * 0.5f;
+    r.w = w;
+  } else {
+    const float h = r.w / aspect;
+    r.y += (r.h - h) * 0.5f;
+    r.h = h;
+  }
+  return r;
+}
+
 // Coordinates far beyond any screen are a bug upstream; skipping them keeps integer
 // conversions and texture sizes meaningful.
 bool Sane(const PixelRect& r) {
@@ -572,19 +588,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   const ImageData& img = *cmd.sprite;
   const bool filled = cmd.fillMethod != FillMethod::None;
   const bool nine = img.sliced() && !filled;
-  PixelRect d = cmd.dst;
-  if (cmd.preserveAspect && !nine && d.w > 0 && d.h > 0) {
-    const float aspect = float(img.width) / float(img.height);
-    if (d.w / d.h > aspect) {
-      const float w = d.h * aspect;
-      d.x += (d.w - w) * 0.5f;
-      d.w = w;
-    } else {
-      const float h = d.w / aspect;
-      d.y += (d.h - h) * 0.5f;
-      d.h = h;
-    }
-  }
+  const PixelRect d = cmd.preserveAspect && !nine ? FitAspect(img, cmd.dst) : cmd.dst;
   const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
   const int pw = x1 - x0, ph = y1 - y0;
   if (pw <= 0 || ph <= 0 || x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) return;
@@ -898,19 +902,7 @@ void SdlDrawer::Bounds(const DrawCmd& cmd, int width, int height, std::vector<SD
   const ImageData& img = *cmd.sprite;
   if (!ValidImage(img)) return whole(cmd.dst);
   const bool nine = img.sliced() && cmd.fillMethod == FillMethod::None;
-  PixelRect d = cmd.dst;
-  if (cmd.preserveAspect && !nine && d.w > 0 && d.h > 0) {
-    const float aspect = float(img.width) / float(img.height);
-    if (d.w / d.h > aspect) {
-      const float w = d.h * aspect;
-      d.x += (d.w - w) * 0.5f;
-      d.w = w;
-    } else {
-      const float h = d.w / aspect;
-      d.y += (d.h - h) * 0.5f;
-      d.h = h;
-    }
-  }
+  const PixelRect d = cmd.preserveAspect && !nine ? FitAspect(img, cmd.dst) : cmd.dst;
   const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
   if (nine && x1 > x0 && y1 > y0 && FrameLike(img)) {
     // A frame puts no ink in its middle: its four edges, with room for resampling's spread.
