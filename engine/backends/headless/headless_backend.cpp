@@ -60,6 +60,7 @@ HeadlessBackend::HeadlessBackend(const BackendOptions& opt, Mixer& mixer)
   }
   sdl::FontFiles fonts = sdl::StartFonts(&ttfInit_);
   drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt.face);
+  drawer_->SetSoftTarget(surface_);
 }
 
 HeadlessBackend::~HeadlessBackend() {

@@ -212,6 +212,7 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, Dra
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTexW_ = info.max_texture_width;
     maxTexH_ = info.max_texture_height;
+    softRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
 }
 
@@ -238,8 +239,10 @@ void SdlDrawer::SetFontFace(FontFace face) {
 SDL_Texture* SdlDrawer::MakeTexture(const std::uint32_t* argb, int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  // A software renderer's streaming texture locks without a copy: the drawer reads it directly.
+  SDL_Texture* t = SDL_CreateTexture(
+      renderer_, SDL_PIXELFORMAT_ARGB8888,
+      softRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
   if (argb) SDL_UpdateTexture(t, nullptr, argb, w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -412,8 +415,59 @@ bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
   return true;
 }
 
+bool SdlDrawer::SoftSource(SDL_Texture* tex, soft::ConstPixels* px, soft::Mod* mod, bool* blend) {
+  if (!soft_.px) return false;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  // The software renderer's lock hands out the texture's own surface; unlocking copies nothing.
+  SDL_UnlockTexture(tex);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) return false;
+  SDL_GetTextureColorMod(tex, &mod->r, &mod->g, &mod->b);
+  SDL_GetTextureAlphaMod(tex, &mod->a);
+  *blend = mode == SDL_BLENDMODE_BLEND;
+  *px = {static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h};
+  return true;
+}
+
+soft::Box SdlDrawer::SoftClip() const {
+  if (rendererClipOn_)
+    return {rendererClip_[0], rendererClip_[1], rendererClip_[2], rendererClip_[3]};
+  return {0, 0, soft_.w, soft_.h};
+}
+
+void SdlDrawer::SoftSync() {
+  if (!queued_) return;
+  SDL_RenderFlush(renderer_);
+  queued_ = false;
+}
+
 void SdlDrawer::Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst) {
-  if (!culled_) SDL_RenderCopy(renderer_, tex, src, dst);
+  if (culled_) return;
+  soft::ConstPixels px;
+  soft::Mod mod;
+  bool blend = true;
+  if (SoftSource(tex, &px, &mod, &blend)) {
+    SoftSync();
+    const soft::Box from =
+        src ? soft::Box{src->x, src->y, src->w, src->h} : soft::Box{0, 0, px.w, px.h};
+    if (from.w == dst->w && from.h == dst->h) {
+      soft::Copy(soft_, SoftClip(), px, from, dst->x, dst->y, mod, blend);
+    } else {
+      soft::CopyScaled(soft_, SoftClip(), px, from, float(dst->x), float(dst->y),
+                       float(dst->x + dst->w), float(dst->y + dst->h), mod, blend, softScratch_);
+    }
+    return;
+  }
+  SDL_RenderCopy(renderer_, tex, src, dst);
+  queued_ = true;
 }
 
 void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
@@ -436,11 +490,54 @@ void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRec
                         std::ceil(y1) <= ry1;
     if (x1 > x0 && y1 > y0 && touches && !inside) regionCut_ = true;
   }
+  soft::ConstPixels px;
+  soft::Mod mod;
+  bool blend = true;
+  if (SoftSource(tex, &px, &mod, &blend)) {
+    SoftSync();
+    const soft::Box from =
+        src ? soft::Box{src->x, src->y, src->w, src->h} : soft::Box{0, 0, px.w, px.h};
+    soft::CopyScaled(soft_, SoftClip(), px, from, dst->x, dst->y, dst->x + dst->w, dst->y + dst->h,
+                     mod, blend, softScratch_);
+    return;
+  }
   SDL_RenderCopyF(renderer_, tex, src, dst);
+  queued_ = true;
 }
 
 void SdlDrawer::Fill(const SDL_Rect* r) {
-  if (!culled_) SDL_RenderFillRect(renderer_, r);
+  if (culled_) return;
+  if (soft_.px) {
+    Uint8 red = 0, green = 0, blue = 0, alpha = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &red, &green, &blue, &alpha);
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) {
+      SoftSync();
+      soft::Fill(soft_, SoftClip(), {r->x, r->y, r->w, r->h}, red, green, blue, alpha,
+                 mode == SDL_BLENDMODE_BLEND);
+      return;
+    }
+  }
+  SDL_RenderFillRect(renderer_, r);
+  queued_ = true;
+}
+
+void SdlDrawer::Clear(const SDL_Rect* region) {
+  if (soft_.px) {
+    Uint8 red = 0, green = 0, blue = 0, alpha = 255;
+    SDL_GetRenderDrawColor(renderer_, &red, &green, &blue, &alpha);
+    SoftSync();
+    const soft::Box all{0, 0, soft_.w, soft_.h};
+    soft::Fill(soft_, all, region ? soft::Box{region->x, region->y, region->w, region->h} : all,
+               red, green, blue, 255, false);
+    return;
+  }
+  if (region)
+    SDL_RenderFillRect(renderer_, region);
+  else
+    SDL_RenderClear(renderer_);
+  queued_ = true;
 }
 
 void SdlDrawer::Draw(const DrawList& list, int width, int height) {
@@ -471,6 +568,17 @@ void SdlDrawer::BeginFrame(const DrawList& list, int width, int height) {
   view_[2] = width;
   view_[3] = height;
   unsettled_.assign(list.cmds.size(), 0);
+  soft_ = {};
+  SDL_Surface* t = softTarget_;
+  if (t && softRenderer_ && !SDL_GetRenderTarget(renderer_) && !SDL_MUSTLOCK(t) && t->pixels &&
+      (t->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+       t->format->format == SDL_PIXELFORMAT_RGB888) &&
+      t->w >= width && t->h >= height) {
+    soft_ = {static_cast<std::uint32_t*>(t->pixels), t->pitch / 4, width, height};
+  }
+  // Whatever the renderer still holds is drawn before the drawer's own writes.
+  if (soft_.px) SDL_RenderFlush(renderer_);
+  queued_ = false;
 }
 
 void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_Rect* region) {
@@ -501,12 +609,7 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
   const bool bars =
       letterboxed_ || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width || vp.y + vp.h < height;
   // A clear ignores the clip rectangle: a region is filled instead.
-  auto clear = [&] {
-    if (region)
-      SDL_RenderFillRect(renderer_, region);
-    else
-      SDL_RenderClear(renderer_);
-  };
+  auto clear = [&] { Clear(region); };
   if (bars) {
     SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
                            ToByte(list.clear.b), 255);
@@ -515,7 +618,7 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
   SDL_SetRenderDrawColor(renderer_, ToByte(list.background.r), ToByte(list.background.g),
                          ToByte(list.background.b), 255);
   if (bars) {
-    SDL_RenderFillRect(renderer_, &vp);
+    Fill(&vp);
   } else {
     clear();  // the viewport hides the whole clear: one pass instead of two
   }
@@ -550,6 +653,7 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
 }
 
 void SdlDrawer::EndFrame() {
+  SoftSync();
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
   sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
   texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
@@ -825,8 +929,9 @@ bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, fl
     span(f.span[1], ch - f.b, ch, row);
     span(f.span[2], 0, f.l, col);
     span(f.span[3], cw - f.r, cw, col);
-    f.tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, cw, ch);
+    f.tex = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_ARGB8888,
+        softRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, cw, ch);
     if (f.tex) SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_BLEND);
     f.tint = ~tint;
     ++stats_.spriteRasters;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "engine/backends/sdl/font_set.h"
+#include "engine/backends/sdl/soft_blit.h"
 #include "engine/render.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_FRect;
 struct SDL_Rect;
@@ -59,6 +61,10 @@ class SdlDrawer {
   bool Damage(const DrawList& now, const DrawList& before, int width, int height,
               std::vector<SDL_Rect>& rects);
   void SetFontFace(FontFace face);
+  // With SDL's software renderer drawing 1:1 on `target` (no render target, no scaling), the
+  // drawer writes its copies, blends and fills straight into the target's pixels with its own
+  // loops. Null, another renderer or another pixel format: everything goes through SDL.
+  void SetSoftTarget(SDL_Surface* target) { softTarget_ = target; }
   // The target shows the screen letterboxed (a window): its bars take the clear colour too.
   void SetLetterboxed(bool on) { letterboxed_ = on; }
   // Drops every cached texture (after the GPU device was lost, their contents are gone).
@@ -114,6 +120,13 @@ class SdlDrawer {
   void Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst);
   void BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst);
   void Fill(const SDL_Rect* r);
+  // The whole target (or region) in the draw colour, ignoring clips.
+  void Clear(const SDL_Rect* region);
+  // The texture's pixels and how it is to be drawn, for the drawer's own loops.
+  bool SoftSource(SDL_Texture* tex, soft::ConstPixels* px, soft::Mod* mod, bool* blend);
+  soft::Box SoftClip() const;
+  // Before the drawer writes pixels itself: what the renderer still queues goes first.
+  void SoftSync();
   // The command's text texture (made when new) and where it goes; null: nothing to draw.
   Tex* TextTexture(const DrawCmd& cmd, SDL_Rect* dst);
   void DrawSprite(const DrawCmd& cmd, int width, int height);
@@ -145,6 +158,11 @@ class SdlDrawer {
   SDL_FRect View() const;
 
   SDL_Renderer* renderer_;
+  SDL_Surface* softTarget_ = nullptr;
+  bool softRenderer_ = false;  // SDL's software renderer: textures are made readable
+  soft::Pixels soft_;          // this frame's target for the drawer's own loops (px null: none)
+  bool queued_ = false;        // renderer drawing not flushed yet
+  soft::Scratch softScratch_;
   FontSet fonts_;
   DrawerLimits limits_;
   DrawerStats stats_;

@@ -229,16 +229,18 @@ void SdlWindowBackend::Render(const DrawList& frame) {
   // The software renderer draws on the window's own surface, which keeps the shown frame:
   // only what changed is drawn and sent, when the screen is shown unscaled.
   int ow = 0, oh = 0;
-  const bool partial = !dirty_ && software_ &&
-                       SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == opt_.width &&
-                       oh == opt_.height &&
-                       drawer_->Damage(frame, last_, opt_.width, opt_.height, damage_);
+  const bool unscaled = software_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 &&
+                        ow == opt_.width && oh == opt_.height;
+  const bool partial =
+      !dirty_ && unscaled && drawer_->Damage(frame, last_, opt_.width, opt_.height, damage_);
   if (partial && damage_.empty()) {  // nothing visible changed; last_ stays what is shown
     presented_ = false;
     return;
   }
   last_ = frame;
   dirty_ = false;
+  // Drawn 1:1 on the window's surface: the drawer blends into its pixels itself.
+  drawer_->SetSoftTarget(unscaled ? SDL_GetWindowSurface(window_) : nullptr);
   if (partial) {
     const int n = int(damage_.size());
     const bool regions = drawer_->DrawRegions(last_, opt_.width, opt_.height, damage_.data(), n);
@@ -271,6 +273,7 @@ ImageData SdlWindowBackend::Capture() {
                             ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                 SDL_TEXTUREACCESS_TARGET, img.width, img.height)
                             : nullptr;
+  drawer_->SetSoftTarget(nullptr);  // drawn on a texture, through the renderer
   if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
     Debug::LogError(std::string("[Render] screen capture failed: ") + SDL_GetError());
     if (target) SDL_DestroyTexture(target);

@@ -1,0 +1,263 @@
+// soft_blit_test.cpp: the drawer's own pixel loops against the blend they stand for, and the
+// drawer's frames through them against the same frames through SDL's software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/backends/sdl/sdl_drawer.h"
+#include "engine/backends/sdl/soft_blit.h"
+#include "tests/render/render_support.h"
+
+namespace {
+
+using namespace engine::sdl;
+
+constexpr int kW = 37, kH = 29;
+
+std::vector<std::uint32_t> Noise(int n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint32_t> v(static_cast<std::size_t>(n));
+  for (auto& p : v) p = rng();
+  // Fully clear and fully opaque pixels take their own paths in SDL: have both.
+  for (std::size_t i = 0; i < v.size(); i += 7) v[i] &= 0x00ffffffu;
+  for (std::size_t i = 3; i < v.size(); i += 7) v[i] |= 0xff000000u;
+  return v;
+}
+
+int Chan(std::uint32_t p, int shift) {
+  return int(p >> shift) & 255;
+}
+
+// The blend in real numbers: modulate the source, then mix it over the screen by its alpha.
+std::uint32_t Expected(std::uint32_t s, std::uint32_t d, soft::Mod m, bool blend) {
+  const double a = blend ? Chan(s, 24) * m.a / 255.0 / 255.0 : 1.0;
+  const int mods[3] = {m.r, m.g, m.b};
+  std::uint32_t out = 0xff000000u;
+  for (int c = 0; c < 3; ++c) {
+    const int shift = 16 - 8 * c;
+    const double src = Chan(s, shift) * mods[c] / 255.0;
+    out |= std::uint32_t(std::lround(src * a + Chan(d, shift) * (1 - a))) << shift;
+  }
+  return out;
+}
+
+bool Close(std::uint32_t p, std::uint32_t q) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(Chan(p, shift) - Chan(q, shift)) > 1) return false;
+  return true;
+}
+
+struct CopyCase {
+  const char* name;
+  soft::Box from;
+  int toX, toY;
+  soft::Box clip;
+  soft::Mod mod;
+  bool blend;
+};
+
+TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
+  const CopyCase cases[] = {
+      {"plain blend", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {}, true},
+      {"alpha faded", {3, 2, 20, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 90}, true},
+      {"tinted", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {200, 40, 128, 255}, true},
+      {"tinted and faded", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {10, 250, 99, 17}, true},
+      {"opaque copy", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {}, false},
+      {"tinted copy", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {120, 255, 60, 255}, false},
+      {"clipped", {0, 0, 20, 15}, 5, 4, {9, 6, 7, 5}, {}, true},
+      {"off the top left", {0, 0, 20, 15}, -6, -3, {0, 0, kW, kH}, {}, true},
+      {"off the bottom right", {0, 0, 20, 15}, 30, 25, {0, 0, kW, kH}, {}, true},
+      {"source box past the source", {10, 8, 20, 15}, 2, 2, {0, 0, kW, kH}, {}, true},
+      {"invisible", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 0}, true},
+  };
+  constexpr int kSw = 24, kSh = 18;
+  const std::vector<std::uint32_t> src = Noise(kSw * kSh, 1);
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t> before = Noise(kW * kH, 2);
+    std::vector<std::uint32_t> dst = before;
+    soft::Copy({dst.data(), kW, kW, kH}, c.clip, {src.data(), kSw, kSw, kSh}, c.from, c.toX, c.toY,
+               c.mod, c.blend);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int sx = c.from.x + x - c.toX, sy = c.from.y + y - c.toY;
+        const bool covered = x >= c.toX && x < c.toX + c.from.w && y >= c.toY &&
+                             y < c.toY + c.from.h && sx < kSw && sy < kSh && x >= c.clip.x &&
+                             x < c.clip.x + c.clip.w && y >= c.clip.y && y < c.clip.y + c.clip.h;
+        const std::uint32_t was = before[std::size_t(y) * kW + x];
+        const std::uint32_t want =
+            !covered ? was
+            : (c.blend && c.mod.a == 0)
+                ? was
+                : Expected(src[std::size_t(sy) * kSw + sx], was, c.mod, c.blend);
+        // Untouched pixels keep their alpha too; drawn ones are opaque.
+        if (!covered || (c.blend && c.mod.a == 0) ? dst[std::size_t(y) * kW + x] != want
+                                                  : !Close(dst[std::size_t(y) * kW + x], want))
+          ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(SoftBlit, FillsReplaceOrBlendWithinTheClip) {
+  struct FillCase {
+    const char* name;
+    soft::Box r, clip;
+    std::uint8_t alpha;
+    bool blend;
+  };
+  const FillCase cases[] = {
+      {"opaque", {2, 3, 10, 8}, {0, 0, kW, kH}, 255, true},
+      {"translucent", {2, 3, 30, 20}, {0, 0, kW, kH}, 153, true},
+      {"replace ignores alpha", {2, 3, 10, 8}, {0, 0, kW, kH}, 40, false},
+      {"clipped and past the edge", {-5, -5, 60, 60}, {4, 4, 9, 3}, 77, true},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t> before = Noise(kW * kH, 3);
+    std::vector<std::uint32_t> dst = before;
+    soft::Fill({dst.data(), kW, kW, kH}, c.clip, c.r, 250, 100, 7, c.alpha, c.blend);
+    const std::uint32_t colour = std::uint32_t(c.blend ? c.alpha : 255) << 24 | 0xfa6407u;
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const bool in =
+            x >= std::max(c.r.x, c.clip.x) && x < std::min(c.r.x + c.r.w, c.clip.x + c.clip.w) &&
+            y >= std::max(c.r.y, c.clip.y) && y < std::min(c.r.y + c.r.h, c.clip.y + c.clip.h);
+        const std::uint32_t was = before[std::size_t(y) * kW + x],
+                            got = dst[std::size_t(y) * kW + x];
+        if (in ? !Close(got, Expected(colour, was, {}, true)) : got != was) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(SoftBlit, AScaledCopyTakesThePixelUnderEachCentreAndRoundsItsEdges) {
+  // Four colours in 2 × 2 blocks of a 4 × 4 source.
+  const std::uint32_t q[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
+  std::vector<std::uint32_t> src(16);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) src[std::size_t(y) * 4 + x] = q[(y / 2) * 2 + x / 2];
+  std::vector<std::uint32_t> dst(std::size_t(kW) * kH, 0xff000000u);
+  soft::Scratch scratch;
+  // 4 → 9.2 pixels wide from x = 2.4: covers columns 2..11, the colour changing at 6.999.
+  soft::CopyScaled({dst.data(), kW, kW, kH}, {0, 0, kW, kH}, {src.data(), 4, 4, 4}, {0, 0, 4, 4},
+                   2.4f, 1.6f, 11.6f, 9.6f, {}, true, scratch);
+  auto at = [&](int x, int y) { return dst[std::size_t(y) * kW + x]; };
+  EXPECT_EQ(at(1, 5), 0xff000000u);
+  EXPECT_EQ(at(12, 5), 0xff000000u);
+  EXPECT_EQ(at(5, 1), 0xff000000u);
+  EXPECT_EQ(at(5, 10), 0xff000000u);
+  EXPECT_EQ(at(2, 2), q[0]);
+  EXPECT_EQ(at(6, 5), q[0]);
+  EXPECT_EQ(at(7, 5), q[1]);
+  EXPECT_EQ(at(11, 9), q[3]);
+  EXPECT_EQ(at(2, 9), q[2]);
+  // Shrunk to a single pixel: the source pixel under its centre; a half alpha halves it.
+  soft::CopyScaled({dst.data(), kW, kW, kH}, {0, 0, kW, kH}, {src.data(), 4, 4, 4}, {0, 0, 4, 4},
+                   20, 20, 21, 21, {255, 255, 255, 128}, true, scratch);
+  EXPECT_TRUE(Close(at(20, 20), 0xff808080u)) << std::hex << at(20, 20);
+}
+
+// The same frames through SDL's software renderer and through the drawer's own loops.
+class SoftDrawer : public ::testing::Test {
+ protected:
+  static constexpr int kSw = 96, kSh = 80;
+  void SetUp() override {
+    ASSERT_EQ(TTF_Init(), 0);
+    for (int i = 0; i < 2; ++i) {
+      surface[i] = SDL_CreateRGBSurfaceWithFormat(0, kSw, kSh, 32, SDL_PIXELFORMAT_ARGB8888);
+      ASSERT_TRUE(surface[i]);
+      renderer[i] = SDL_CreateSoftwareRenderer(surface[i]);
+      ASSERT_TRUE(renderer[i]);
+      drawer[i] = std::make_unique<SdlDrawer>(renderer[i], SystemFonts(),
+                                              engine::FontFace::SimplifiedChinese);
+    }
+    drawer[1]->SetSoftTarget(surface[1]);
+  }
+  void TearDown() override {
+    for (int i = 0; i < 2; ++i) {
+      drawer[i].reset();
+      if (renderer[i]) SDL_DestroyRenderer(renderer[i]);
+      if (surface[i]) SDL_FreeSurface(surface[i]);
+    }
+    TTF_Quit();
+  }
+  // Channels further apart than 3 (SDL rounds each blend down, the loops to nearest).
+  int Differ() {
+    int n = 0;
+    for (int y = 0; y < kSh; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(surface[0]->pixels) + y * surface[0]->pitch);
+      const auto* b = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(surface[1]->pixels) + y * surface[1]->pitch);
+      for (int x = 0; x < kSw; ++x)
+        for (int shift : {0, 8, 16})
+          if (std::abs(Chan(a[x], shift) - Chan(b[x], shift)) > 3) {
+            ++n;
+            break;
+          }
+    }
+    return n;
+  }
+  void Draw(const engine::DrawList& dl) {
+    for (int i = 0; i < 2; ++i) {
+      drawer[i]->Draw(dl, kSw, kSh);
+      SDL_RenderFlush(renderer[i]);
+    }
+  }
+  SDL_Surface* surface[2] = {};
+  SDL_Renderer* renderer[2] = {};
+  std::unique_ptr<SdlDrawer> drawer[2];
+};
+
+TEST_F(SoftDrawer, GivesTheRenderersPicture) {
+  using render_test::Solid;
+  using render_test::SpriteCmd;
+  using render_test::TextCmd;
+  engine::DrawList dl = render_test::Frame(kSw, kSh, {0.2f, 0.5f, 0.7f, 1});
+  auto face = Solid(16, 16, {200, 30, 40, 255});
+  auto glass = Solid(40, 30, {250, 250, 250, 140});
+  dl.cmds.push_back(SpriteCmd(face, {4, 4, 16, 16}));
+  auto faded = SpriteCmd(face, {24, 4, 16, 16});
+  faded.color = {1, 1, 1, 0.35f};
+  dl.cmds.push_back(faded);
+  auto tinted = SpriteCmd(glass, {10, 10, 40, 30});  // translucent, tinted and faded
+  tinted.color = {0.9f, 0.6f, 0.2f, 0.7f};
+  dl.cmds.push_back(tinted);
+  engine::DrawCmd dim;
+  dim.kind = engine::DrawCmd::Kind::Rect;
+  dim.dst = {0, 40, float(kSw), 40};
+  dim.color = {0, 0, 0, 0.45f};
+  dl.cmds.push_back(dim);
+  auto clipped = SpriteCmd(face, {60, 50, 30, 30});
+  clipped.clip = true;
+  clipped.clipRect = {66, 55, 12, 40};
+  dl.cmds.push_back(clipped);
+  dl.cmds.push_back(TextCmd("录取 OK", {4, 44, 90, 30}, 18, {1, 1, 1, 0.8f}));
+  // Several frames: the drawer bakes steady tints after a few, changing the path they take.
+  for (int i = 0; i < 6; ++i) {
+    Draw(dl);
+    EXPECT_EQ(Differ(), 0) << "frame " << i;
+  }
+  // A region redraw writes the same pixels as well.
+  dl.cmds[1].color.a = 0.8f;
+  std::vector<SDL_Rect> rects{{20, 0, 30, 25}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(drawer[i]->DrawRegions(dl, kSw, kSh, rects.data(), 1));
+    SDL_RenderFlush(renderer[i]);
+  }
+  EXPECT_EQ(Differ(), 0);
+}
+
+}  // namespace
