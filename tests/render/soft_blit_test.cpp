@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -258,6 +259,41 @@ TEST_F(SoftDrawer, GivesTheRenderersPicture) {
     SDL_RenderFlush(renderer[i]);
   }
   EXPECT_EQ(Differ(), 0);
+}
+
+std::shared_ptr<engine::ImageData> NoisePicture(const char* name, int w, int h) {
+  auto img = std::make_shared<engine::ImageData>();
+  img->name = name;
+  img->width = w;
+  img->height = h;
+  const std::vector<std::uint32_t> px = Noise(w * h, 5);
+  img->rgba.resize(std::size_t(w) * h * 4);
+  std::memcpy(img->rgba.data(), px.data(), img->rgba.size());
+  return img;
+}
+
+TEST_F(SoftDrawer, ANewSizeIsMadeOnAWorkerAndUsedFromTheNextFrame) {
+  engine::DrawList dl = render_test::Frame(kSw, kSh);
+  dl.cmds.push_back(render_test::SpriteCmd(NoisePicture("portrait", 64, 64), {10, 8, 41, 45}));
+  Draw(dl);
+  // The frame that asked drew the picture scaled from its pixels.
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 0u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 1u);
+  EXPECT_EQ(drawer[0]->stats().spriteRasters, 1u);
+  Draw(dl);
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 1u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 1u);
+  EXPECT_EQ(Differ(), 0);  // the worker's copy is the one made in place
+}
+
+TEST_F(SoftDrawer, CopiesStillBeingMadeAreFinishedWhenTheDrawerGoes) {
+  engine::DrawList dl = render_test::Frame(kSw, kSh);
+  for (int i = 0; i < 8; ++i)
+    dl.cmds.push_back(render_test::SpriteCmd(NoisePicture("portrait", 200, 200),
+                                             {float(i * 10), 0, 33.0f + i, 40}));
+  Draw(dl);
+  drawer[1].reset();
+  drawer[1] = std::make_unique<SdlDrawer>(renderer[1], FontFiles{}, engine::FontFace::Japanese);
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ SdlDrawer::~SdlDrawer() {
 }
 
 void SdlDrawer::ReleaseTextures() {
+  FinishRasters(true);
   for (auto& [k, f] : frames_)
     if (f.tex) SDL_DestroyTexture(f.tex);
   frames_.clear();
@@ -274,9 +275,12 @@ SdlDrawer::Tex* SdlDrawer::SourceTexture(const ImageData& img) {
 }
 
 SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool nine,
-                                        float borderScale) {
+                                        float borderScale, const Sprite* keep) {
   const SpriteKey key{img.uid, w, h, nine ? engine::BitCast<std::uint32_t>(borderScale) | 1u : 0u};
   if (Tex* t = sized_.Find(key, frame_)) return t;
+  bool pending = false;
+  if (Tex* t = TakeRaster(key, &pending)) return t;
+  if (pending) return nullptr;
   if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
   // Far larger than the screen (a zoom): resampling it all would take long for little gain.
   if (static_cast<long long>(w) * h > maxSizedPixels_) return nullptr;
@@ -311,6 +315,10 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
       const SDL_Rect r{0, y, w, n};
       SDL_UpdateTexture(t.tex, &r, band.data(), w * 4);
     }
+  } else if (keep && soft_.px && !img.name.empty()) {
+    // Named sprites never change their pixels, so a worker may read them meanwhile.
+    StartRaster(key, *keep, w, h, nine, borderScale);
+    return nullptr;
   } else {
     std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
     t.tex = MakeTexture(ToArgbInPlace(rgba, &t.opaque), w, h);
@@ -320,6 +328,84 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
   t.h = h;
   ++stats_.spriteRasters;
   return sized_.Insert(key, t, frame_);
+}
+
+void SdlDrawer::StartRaster(const SpriteKey& key, const Sprite& sprite, int w, int h, bool nine,
+                            float borderScale) {
+  PendingRaster p;
+  p.tex.tex = MakeTexture(nullptr, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!p.tex.tex || SDL_LockTexture(p.tex.tex, nullptr, &pixels, &pitch) != 0) {
+    if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
+    return;  // drawn scaled from the source, as a size too large for a texture is
+  }
+  SDL_UnlockTexture(p.tex.tex);  // the software renderer's texture memory itself, kept as is
+  p.tex.w = w;
+  p.tex.h = h;
+  p.frame = frame_;
+  p.result = std::make_shared<RasterResult>();
+  if (!jobs_) jobs_ = std::make_unique<RasterJobs>(2);
+  auto* out = static_cast<std::uint8_t*>(pixels);
+  p.job = jobs_->Submit([sprite, w, h, nine, borderScale, out, pitch, result = p.result] {
+    std::vector<std::uint8_t> rgba = RasterizeSprite(*sprite, w, h, nine, borderScale);
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+      bool row = true;
+      ToArgbInto(rgba.data() + std::size_t(y) * std::size_t(w) * 4, std::size_t(w),
+                 reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t(y) * pitch), &row);
+      opaque = opaque && row;
+    }
+    result->opaque = opaque;
+  });
+  rasters_.emplace(key, std::move(p));
+}
+
+SdlDrawer::Tex* SdlDrawer::TakeRaster(const SpriteKey& key, bool* pending) {
+  *pending = false;
+  auto it = rasters_.find(key);
+  if (it == rasters_.end()) return nullptr;
+  PendingRaster& p = it->second;
+  // Never in the frame that asked, so that frame looks the same however fast the worker is.
+  if (frame_ == p.frame || (!repeatable_ && !RasterJobs::Done(*p.job))) {
+    *pending = true;
+    return nullptr;
+  }
+  jobs_->Wait(*p.job);
+  Tex t = p.tex;
+  t.opaque = p.result->opaque;
+  rasters_.erase(it);
+  ++stats_.spriteRasters;
+  return sized_.Insert(key, t, frame_);
+}
+
+void SdlDrawer::FinishRasters(bool all) {
+  for (auto it = rasters_.begin(); it != rasters_.end();) {
+    PendingRaster& p = it->second;
+    // Finished ones not drawn since (their size moved on) join the cache; a repeatable drawer
+    // takes only those a frame old, as it would have waited for them there.
+    if (!all && !(RasterJobs::Done(*p.job) && (!repeatable_ || frame_ > p.frame))) {
+      ++it;
+      continue;
+    }
+    jobs_->Wait(*p.job);
+    if (all) {
+      SDL_DestroyTexture(p.tex.tex);
+    } else {  // not asked for again yet: cached like any copy, and aged out if never drawn
+      Tex t = p.tex;
+      t.opaque = p.result->opaque;
+      ++stats_.spriteRasters;
+      sized_.Insert(it->first, t, frame_);
+    }
+    it = rasters_.erase(it);
+  }
+}
+
+bool SdlDrawer::SoftImage(const ImageData& img, soft::ConstPixels* px) const {
+  if (!soft_.px || std::endian::native != std::endian::little) return false;
+  *px = {reinterpret_cast<const std::uint32_t*>(img.rgba.data()), img.width, img.width, img.height,
+         true};
+  return true;
 }
 
 SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, bool nine,
@@ -470,8 +556,7 @@ void SdlDrawer::Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst)
   queued_ = true;
 }
 
-void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
-  if (culled_) return;
+void SdlDrawer::NoteScaledCut(const SDL_FRect* dst) {
   if (region_[2] > 0) {
     // Cutting a scaled copy at a region's edge moves its samples: the frame must be drawn whole.
     float x0 = std::max(dst->x, float(view_[0])), y0 = std::max(dst->y, float(view_[1]));
@@ -490,6 +575,11 @@ void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRec
                         std::ceil(y1) <= ry1;
     if (x1 > x0 && y1 > y0 && touches && !inside) regionCut_ = true;
   }
+}
+
+void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
+  if (culled_) return;
+  NoteScaledCut(dst);
   soft::ConstPixels px;
   soft::Mod mod;
   bool blend = true;
@@ -654,6 +744,7 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
 
 void SdlDrawer::EndFrame() {
   SoftSync();
+  FinishRasters(false);
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
   sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
   texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
@@ -715,10 +806,13 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                              std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
   if (nine && DrawFrame(cmd, x0, y0, pw, ph, borderScale, tint)) return;
   bool pending = false;
-  Tex* baked =
-      tint != 0xffffffffu ? TintedTexture(img, pw, ph, nine, borderScale, tint, &pending) : nullptr;
+  // The drawer's own loops modulate as cheaply as they copy: nothing to bake for them.
+  Tex* baked = tint != 0xffffffffu && !soft_.px
+                   ? TintedTexture(img, pw, ph, nine, borderScale, tint, &pending)
+                   : nullptr;
   if (pending && cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
-  if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale); t && t->tex) {
+  if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale, &cmd.sprite);
+      t && t->tex) {
     if (baked) {
       SDL_SetTextureColorMod(t->tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(t->tex, 255);
@@ -739,12 +833,26 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     return;
   }
 
-  // Size animating (or too large to pre-size): let the renderer scale the source.
-  Tex* s = SourceTexture(img);
-  if (!s || !s->tex) return;
+  // Size animating (or too large to pre-size, or its copy still being made): scaled from the
+  // source, which the drawer's own loops read straight from the decoded pixels.
+  soft::ConstPixels image;
+  const bool fromImage = SoftImage(img, &image);
+  Tex* s = fromImage ? nullptr : SourceTexture(img);
+  if (!fromImage && (!s || !s->tex)) return;
   ++stats_.directDraws;
   if (cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
-  prepare(*s);
+  if (s) prepare(*s);
+  const soft::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), a};
+  auto scaled = [&](const SDL_Rect& src, const SDL_FRect& dst) {
+    if (!fromImage) {
+      BlitScaled(s->tex, &src, &dst);
+    } else if (!culled_) {
+      NoteScaledCut(&dst);
+      SoftSync();
+      soft::CopyScaled(soft_, SoftClip(), image, {src.x, src.y, src.w, src.h}, dst.x, dst.y,
+                       dst.x + dst.w, dst.y + dst.h, mod, true, softScratch_);
+    }
+  };
   if (nine) {
     const NineSlice n =
         LayoutNineSlice(img, PixelRect{float(x0), float(y0), float(pw), float(ph)}, borderScale);
@@ -754,7 +862,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                      Round(n.srcY[row][1])};
         SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
         if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-          BlitScaled(s->tex, &src, &dst);
+          scaled(src, dst);
         }
       }
     }
@@ -772,7 +880,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     dst.y = float(y1) - dst.h;
   }
   if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-    BlitScaled(s->tex, &src, &dst);
+    scaled(src, dst);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/font_set.h"
+#include "engine/backends/sdl/raster_jobs.h"
 #include "engine/backends/sdl/soft_blit.h"
 #include "engine/render.h"
 
@@ -65,6 +66,11 @@ class SdlDrawer {
   // drawer writes its copies, blends and fills straight into the target's pixels with its own
   // loops. Null, another renderer or another pixel format: everything goes through SDL.
   void SetSoftTarget(SDL_Surface* target) { softTarget_ = target; }
+  // On such a target a sprite's pre-sized copy is made on a worker thread, and the frame that
+  // asked draws it scaled from its pixels instead. Repeatable (the default): the copy is used
+  // from the next frame on, waited for if need be, so frames never depend on thread timing. A
+  // window turns this off and takes the copy whenever it is ready.
+  void SetRepeatable(bool on) { repeatable_ = on; }
   // The target shows the screen letterboxed (a window): its bars take the clear colour too.
   void SetLetterboxed(bool on) { letterboxed_ = on; }
   // Drops every cached texture (after the GPU device was lost, their contents are gone).
@@ -134,7 +140,17 @@ class SdlDrawer {
   void DrawText(const DrawCmd& cmd, int width, int height);
   bool ApplyClip(const DrawCmd& cmd);
   Tex* SourceTexture(const ImageData& img);
-  Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale);
+  // keep: the sprite itself, so a worker may make the copy (null: made here and now).
+  Tex* SizedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
+                    const Sprite* keep = nullptr);
+  // A copy being made by a worker: null while it is not ready to be used this frame.
+  Tex* TakeRaster(const SpriteKey& key, bool* pending);
+  void StartRaster(const SpriteKey& key, const Sprite& sprite, int w, int h, bool nine,
+                   float borderScale);
+  void FinishRasters(bool all);
+  // The sprite's decoded pixels as the drawer's loops read them; false without a soft target.
+  bool SoftImage(const ImageData& img, soft::ConstPixels* px) const;
+  void NoteScaledCut(const SDL_FRect* dst);
   // A pre-sized copy with a steady tint baked in (null while the tint is still changing).
   // *pending: null only because the tint has not held long enough yet.
   Tex* TintedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
@@ -207,6 +223,18 @@ class SdlDrawer {
   };
   std::unordered_map<SpriteKey, FrameCopy, SpriteKeyHash> frames_;
   std::unordered_map<std::uint64_t, bool> frameLike_;  // by image uid
+  struct RasterResult {
+    bool opaque = false;
+  };
+  struct PendingRaster {
+    std::shared_ptr<RasterJobs::Job> job;
+    Tex tex;
+    std::shared_ptr<RasterResult> result;
+    std::uint64_t frame = 0;  // asked for in
+  };
+  std::unordered_map<SpriteKey, PendingRaster, SpriteKeyHash> rasters_;
+  std::unique_ptr<RasterJobs> jobs_;  // made with the first copy it makes
+  bool repeatable_ = true;
   std::vector<std::uint32_t> frameScratch_;
   std::string keyScratch_;
   std::unordered_map<std::string, std::pair<int, int>> measured_;  // text key → size

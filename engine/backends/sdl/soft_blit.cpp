@@ -25,6 +25,14 @@ struct Factors {
   std::uint32_t r, g, b, a;
 };
 
+template <bool kSwap>
+inline std::uint32_t Load(std::uint32_t s) {
+  if constexpr (kSwap)
+    return (s & 0xff00ff00u) | (s & 0xffu) << 16 | ((s >> 16) & 0xffu);
+  else
+    return s;
+}
+
 template <bool kColour>
 inline std::uint32_t Modulate(std::uint32_t s, const Factors& m) {
   if constexpr (!kColour) {
@@ -36,15 +44,15 @@ inline std::uint32_t Modulate(std::uint32_t s, const Factors& m) {
   }
 }
 
-template <bool kColour>
+template <bool kSwap, bool kColour>
 void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
-  for (int i = 0; i < n; ++i) d[i] = Modulate<kColour>(s[i], m) | 0xff000000u;
+  for (int i = 0; i < n; ++i) d[i] = Modulate<kColour>(Load<kSwap>(s[i]), m) | 0xff000000u;
 }
 
-template <bool kColour, bool kAlpha>
+template <bool kSwap, bool kColour, bool kAlpha>
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t p = Modulate<kColour>(s[i], m);
+    const std::uint32_t p = Modulate<kColour>(Load<kSwap>(s[i]), m);
     std::uint32_t a = p >> 24;
     if constexpr (kAlpha) a = Div255(a * m.a);
     const std::uint32_t na = 255 - a, q = d[i];
@@ -56,12 +64,17 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m)
 
 using RowFn = void (*)(std::uint32_t*, const std::uint32_t*, int, const Factors&);
 
-RowFn PickRow(const Mod& mod, bool blend) {
+template <bool kSwap>
+RowFn PickRowFor(const Mod& mod, bool blend) {
   const bool colour = mod.r != 255 || mod.g != 255 || mod.b != 255;
-  if (!blend) return colour ? CopyRow<true> : CopyRow<false>;
+  if (!blend) return colour ? CopyRow<kSwap, true> : CopyRow<kSwap, false>;
   const bool alpha = mod.a != 255;
-  if (colour) return alpha ? BlendRow<true, true> : BlendRow<true, false>;
-  return alpha ? BlendRow<false, true> : BlendRow<false, false>;
+  if (colour) return alpha ? BlendRow<kSwap, true, true> : BlendRow<kSwap, true, false>;
+  return alpha ? BlendRow<kSwap, false, true> : BlendRow<kSwap, false, false>;
+}
+
+RowFn PickRow(const Mod& mod, bool blend, bool swap) {
+  return swap ? PickRowFor<true>(mod, blend) : PickRowFor<false>(mod, blend);
 }
 
 Box Intersect(const Box& a, const Box& b) {
@@ -85,7 +98,7 @@ void Copy(Pixels dst, Box clip, ConstPixels src, Box from, int toX, int toY, Mod
   const Box to{toX, toY, inSrc.w, inSrc.h};
   const Box c = Intersect(to, Visible(dst, clip));
   if (c.w <= 0 || c.h <= 0 || (blend && mod.a == 0)) return;
-  const RowFn row = PickRow(mod, blend);
+  const RowFn row = PickRow(mod, blend, src.rgba);
   const Factors f{mod.r, mod.g, mod.b, mod.a};
   for (int y = c.y; y < c.y + c.h; ++y) {
     std::uint32_t* d = dst.px + std::ptrdiff_t(y) * dst.pitch + c.x;
@@ -112,7 +125,7 @@ void CopyScaled(Pixels dst, Box clip, ConstPixels src, Box from, float x0, float
   scratch.row.resize(std::size_t(c.w));
   for (int i = 0; i < c.w; ++i)
     scratch.cols[std::size_t(i)] = sample((c.x + i + 0.5 - x0) * sx, from.x, from.w);
-  const RowFn row = PickRow(mod, blend);
+  const RowFn row = PickRow(mod, blend, src.rgba);
   const Factors f{mod.r, mod.g, mod.b, mod.a};
   const int* cols = scratch.cols.data();
   std::uint32_t* line = scratch.row.data();

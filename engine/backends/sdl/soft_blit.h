@@ -21,6 +21,9 @@ struct Pixels {
 struct ConstPixels {
   const std::uint32_t* px = nullptr;
   int pitch = 0, w = 0, h = 0;
+  // Bytes R, G, B, A in memory (a decoded image on a little-endian machine): red and blue
+  // trade places as they are read.
+  bool rgba = false;
 };
 
 // Colour and alpha modulation of a copy (all 255: none).

@@ -71,7 +71,7 @@ bool Uniform(const std::uint8_t* src, int srcStride, int sx, int sy, int sw, int
 }
 
 std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+  return static_cast<std::uint8_t>(std::min(std::max(v + 0.5f, 0.0f), 255.0f));
 }
 
 }  // namespace
@@ -147,19 +147,17 @@ void ResampleRegion(const std::uint8_t* src, int srcStride, int sx, int sy, int 
       const float* m = midRow(ty.first[uy] + k);
       for (std::size_t i = 0; i < rowLen; ++i) acc[i] += m[i] * w;
     }
+    // Branch-free, so it vectorises: this loop was most of a large sprite's cost.
     std::uint8_t* out = dst + (dy + y) * dstStride + dx * 4;
     for (int x = 0; x < dw; ++x) {
       const float* v = acc.data() + std::size_t(x) * 4;
       std::uint8_t* o = out + x * 4;
-      if (v[3] <= 0.5f) {
-        o[0] = o[1] = o[2] = o[3] = 0;
-        continue;
-      }
-      const float inv = 1.0f / v[3];
+      const bool ink = v[3] > 0.5f;  // below that the pixel is clear: no colour left to keep
+      const float inv = ink ? 1.0f / v[3] : 0.0f;
       o[0] = ToByte(v[0] * inv);
       o[1] = ToByte(v[1] * inv);
       o[2] = ToByte(v[2] * inv);
-      o[3] = ToByte(v[3]);
+      o[3] = ToByte(ink ? v[3] : 0.0f);
     }
   }
 }
