@@ -49,6 +49,11 @@ std::uint32_t Expected(std::uint32_t s, std::uint32_t d, soft::Mod m, bool blend
   return out;
 }
 
+// A pixel read as bytes R, G, B, A, as 0xAARRGGBB.
+std::uint32_t Swapped(std::uint32_t p, bool rgba) {
+  return rgba ? (p & 0xff00ff00u) | (p & 0xffu) << 16 | ((p >> 16) & 0xffu) : p;
+}
+
 bool Close(std::uint32_t p, std::uint32_t q) {
   for (int shift : {0, 8, 16, 24})
     if (std::abs(Chan(p, shift) - Chan(q, shift)) > 1) return false;
@@ -62,6 +67,7 @@ struct CopyCase {
   soft::Box clip;
   soft::Mod mod;
   bool blend;
+  bool rgba = false;  // source bytes R, G, B, A
 };
 
 TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
@@ -77,6 +83,17 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
       {"off the bottom right", {0, 0, 20, 15}, 30, 25, {0, 0, kW, kH}, {}, true},
       {"source box past the source", {10, 8, 20, 15}, 2, 2, {0, 0, kW, kH}, {}, true},
       {"invisible", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 0}, true},
+      {"odd width", {1, 0, 19, 15}, 5, 4, {0, 0, kW, kH}, {90, 255, 255, 200}, true},
+      {"decoded pixels", {0, 0, 21, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 200}, true, true},
+      {"decoded pixels tinted",
+       {0, 0, 23, 15},
+       3,
+       4,
+       {0, 0, kW, kH},
+       {30, 200, 255, 255},
+       true,
+       true},
+      {"decoded pixels copied", {0, 0, 22, 15}, 3, 4, {0, 0, kW, kH}, {}, false, true},
   };
   constexpr int kSw = 24, kSh = 18;
   const std::vector<std::uint32_t> src = Noise(kSw * kSh, 1);
@@ -84,8 +101,8 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint32_t> before = Noise(kW * kH, 2);
     std::vector<std::uint32_t> dst = before;
-    soft::Copy({dst.data(), kW, kW, kH}, c.clip, {src.data(), kSw, kSw, kSh}, c.from, c.toX, c.toY,
-               c.mod, c.blend);
+    soft::Copy({dst.data(), kW, kW, kH}, c.clip, {src.data(), kSw, kSw, kSh, c.rgba}, c.from, c.toX,
+               c.toY, c.mod, c.blend);
     int wrong = 0;
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
@@ -98,7 +115,7 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
             !covered ? was
             : (c.blend && c.mod.a == 0)
                 ? was
-                : Expected(src[std::size_t(sy) * kSw + sx], was, c.mod, c.blend);
+                : Expected(Swapped(src[std::size_t(sy) * kSw + sx], c.rgba), was, c.mod, c.blend);
         // Untouched pixels keep their alpha too; drawn ones are opaque.
         if (!covered || (c.blend && c.mod.a == 0) ? dst[std::size_t(y) * kW + x] != want
                                                   : !Close(dst[std::size_t(y) * kW + x], want))

@@ -172,6 +172,8 @@ bool SdlWindowBackend::Open(std::string* error) {
   sdl::FontFiles fonts = sdl::StartFonts(&ttfInit_);
   drawer_ = std::make_unique<sdl::SdlDrawer>(renderer_, fonts, opt_.face);
   drawer_->SetLetterboxed(true);
+  // Frames follow the clock anyway: a sprite copy is used as soon as a worker has made it.
+  drawer_->SetRepeatable(false);
 
   if (opt_.audio) {
     std::string warning;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl::soft {
 
 namespace {
@@ -44,14 +48,91 @@ inline std::uint32_t Modulate(std::uint32_t s, const Factors& m) {
   }
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes (B, G, R, A per pixel, as the bytes lie in memory):
+// every product of two bytes fits a lane, so one multiply serves eight channels.
+inline __m128i Div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+template <bool kSwap>
+inline __m128i SwapLanes(__m128i v) {
+  if constexpr (kSwap)
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)),
+                               _MM_SHUFFLE(3, 0, 1, 2));
+  else
+    return v;
+}
+
+// Two pixels' modulated source channels, and each one's alpha in all four of its lanes.
+template <bool kSwap, bool kModulate>
+inline __m128i Source(__m128i half, __m128i mod, __m128i* alpha) {
+  __m128i v = SwapLanes<kSwap>(half);
+  if constexpr (kModulate) v = Div255x8(_mm_mullo_epi16(v, mod));
+  *alpha =
+      _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return v;
+}
+
+template <bool kSwap, bool kModulate>
+int BlendWide(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+  const __m128i mod = _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                     short(m.g), short(m.r), short(m.a));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i a0, a1;
+    const __m128i s0 = Source<kSwap, kModulate>(_mm_unpacklo_epi8(sp, zero), mod, &a0);
+    const __m128i s1 = Source<kSwap, kModulate>(_mm_unpackhi_epi8(sp, zero), mod, &a1);
+    const __m128i d0 = _mm_unpacklo_epi8(dp, zero), d1 = _mm_unpackhi_epi8(dp, zero);
+    const __m128i o0 = Div255x8(
+        _mm_add_epi16(_mm_mullo_epi16(s0, a0), _mm_mullo_epi16(d0, _mm_sub_epi16(full, a0))));
+    const __m128i o1 = Div255x8(
+        _mm_add_epi16(_mm_mullo_epi16(s1, a1), _mm_mullo_epi16(d1, _mm_sub_epi16(full, a1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_packus_epi16(o0, o1), opaque));
+  }
+  return i;
+}
+
+template <bool kSwap>
+int CopyWide(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000u));
+  const __m128i mod = _mm_setr_epi16(short(m.b), short(m.g), short(m.r), 255, short(m.b),
+                                     short(m.g), short(m.r), 255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i unused;
+    const __m128i s0 = Source<kSwap, true>(_mm_unpacklo_epi8(sp, zero), mod, &unused);
+    const __m128i s1 = Source<kSwap, true>(_mm_unpackhi_epi8(sp, zero), mod, &unused);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_packus_epi16(s0, s1), opaque));
+  }
+  return i;
+}
+#endif
+
 template <bool kSwap, bool kColour>
 void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
-  for (int i = 0; i < n; ++i) d[i] = Modulate<kColour>(Load<kSwap>(s[i]), m) | 0xff000000u;
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (kColour || kSwap) i = CopyWide<kSwap>(d, s, n, m);
+#endif
+  for (; i < n; ++i) d[i] = Modulate<kColour>(Load<kSwap>(s[i]), m) | 0xff000000u;
 }
 
 template <bool kSwap, bool kColour, bool kAlpha>
 void BlendRow(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& m) {
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  i = BlendWide < kSwap, kColour || kAlpha > (d, s, n, m);
+#endif
+  for (; i < n; ++i) {
     const std::uint32_t p = Modulate<kColour>(Load<kSwap>(s[i]), m);
     std::uint32_t a = p >> 24;
     if constexpr (kAlpha) a = Div255(a * m.a);
