@@ -263,6 +263,22 @@ TEST_F(SoftDrawer, GivesTheRenderersPicture) {
   clipped.clipRect = {66, 55, 12, 40};
   dl.cmds.push_back(clipped);
   dl.cmds.push_back(TextCmd("录取 OK", {4, 44, 90, 30}, 18, {1, 1, 1, 0.8f}));
+  // A gradient (rows of one colour) stretched, and a ring with a clear middle at its size.
+  auto gradient = std::make_shared<engine::ImageData>();
+  gradient->width = 4;
+  gradient->height = 32;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 4; ++x)
+      gradient->rgba.insert(
+          gradient->rgba.end(),
+          {std::uint8_t(y * 8), 90, std::uint8_t(255 - y * 8), std::uint8_t(120 + y * 4)});
+  auto shaded = SpriteCmd(gradient, {50, 2, 30, 70});
+  shaded.color = {1, 0.8f, 1, 0.9f};
+  dl.cmds.push_back(shaded);
+  auto ring = Solid(64, 64, {20, 200, 90, 255});
+  for (int y = 8; y < 56; ++y)
+    for (int x = 8; x < 56; ++x) ring->rgba[(std::size_t(y) * 64 + x) * 4 + 3] = 0;
+  dl.cmds.push_back(SpriteCmd(ring, {30, 12, 64, 64}));
   // Several frames: the drawer bakes steady tints after a few, changing the path they take.
   for (int i = 0; i < 6; ++i) {
     Draw(dl);

@@ -3,6 +3,11 @@
 
 #include <atomic>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace engine::sdl {
 
 struct RasterJobs::Job {
@@ -60,6 +65,10 @@ void RasterJobs::Wait(Job& job) {
 }
 
 void RasterJobs::Worker() {
+#if defined(__linux__)
+  // Behind the frame and the decodes it waits for: a copy is only ever wanted a frame later.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });

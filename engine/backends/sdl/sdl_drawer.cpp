@@ -401,6 +401,31 @@ void SdlDrawer::FinishRasters(bool all) {
   }
 }
 
+bool SdlDrawer::OpaqueImage(const ImageData& img) {
+  if (auto it = opaque_.find(img.uid); it != opaque_.end()) return it->second;
+  if (opaque_.size() > 1024) opaque_.clear();
+  bool opaque = true;
+  for (std::size_t i = 3; opaque && i < img.rgba.size(); i += 4) opaque = img.rgba[i] == 255;
+  return opaque_.emplace(img.uid, opaque).first->second;
+}
+
+bool SdlDrawer::UniformRowsOf(const ImageData& img) {
+  if (auto it = uniformRows_.find(img.uid); it != uniformRows_.end()) return it->second;
+  if (uniformRows_.size() > 1024) uniformRows_.clear();
+  return uniformRows_.emplace(img.uid, UniformRows(img)).first->second;
+}
+
+const std::vector<std::uint32_t>& SdlDrawer::RowsOf(const ImageData& img, int h) {
+  RowCache& c = rows_[img.uid];
+  if (c.h != h || c.argb.empty()) {
+    bool opaque = false;
+    c.argb = RowColours(img, h, &opaque);
+    c.h = h;
+  }
+  c.lastFrame = frame_;
+  return c.argb;
+}
+
 bool SdlDrawer::SoftImage(const ImageData& img, soft::ConstPixels* px) const {
   if (!soft_.px || std::endian::native != std::endian::little) return false;
   *px = {reinterpret_cast<const std::uint32_t*>(img.rgba.data()), img.width, img.width, img.height,
@@ -749,6 +774,9 @@ void SdlDrawer::EndFrame() {
   sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
   texts_.Trim(limits_.textBytes, limits_.textEntries, frame_, limits_.idleFrames);
   if (frame_ % 256 == 0) {
+    std::erase_if(rows_, [this](const auto& kv) {
+      return kv.second.lastFrame + std::uint64_t(limits_.idleFrames) < frame_;
+    });
     std::erase_if(history_, [this](const auto& kv) {
       return kv.second.lastMissFrame + std::uint64_t(limits_.idleFrames) < frame_;
     });
@@ -805,6 +833,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                              std::uint32_t(ToByte(cmd.color.g)) << 16 |
                              std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
   if (nine && DrawFrame(cmd, x0, y0, pw, ph, borderScale, tint)) return;
+  if (soft_.px && DrawFromPixels(cmd, x0, y0, pw, ph, nine, borderScale)) return;
   bool pending = false;
   // The drawer's own loops modulate as cheaply as they copy: nothing to bake for them.
   Tex* baked = tint != 0xffffffffu && !soft_.px
@@ -916,7 +945,7 @@ const SdlDrawer::Hole& SdlDrawer::HoleOf(const ImageData& img) {
   return holes_.emplace(img.uid, h).first->second;
 }
 
-bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph) {
+bool SdlDrawer::HoleParts(const ImageData& img, int pw, int ph, SDL_Rect parts[4]) {
   // Blending fully transparent pixels changes nothing: a frame-like sprite (the warning
   // border) is drawn as its four edges, not as a full-screen blend.
   const Hole& h = HoleOf(img);
@@ -927,16 +956,74 @@ bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y
   const int hx0 = int(std::ceil(h.x0 * sx)) + margin, hx1 = int(std::floor(h.x1 * sx)) - margin;
   const int hy0 = int(std::ceil(h.y0 * sy)) + margin, hy1 = int(std::floor(h.y1 * sy)) - margin;
   if (hx1 <= hx0 || hy1 <= hy0) return false;
-  const SDL_Rect parts[4] = {{0, 0, pw, hy0},
-                             {0, hy1, pw, ph - hy1},
-                             {0, hy0, hx0, hy1 - hy0},
-                             {hx1, hy0, pw - hx1, hy1 - hy0}};
+  parts[0] = {0, 0, pw, hy0};
+  parts[1] = {0, hy1, pw, ph - hy1};
+  parts[2] = {0, hy0, hx0, hy1 - hy0};
+  parts[3] = {hx1, hy0, pw - hx1, hy1 - hy0};
+  ++stats_.holeDraws;
+  return true;
+}
+
+bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph) {
+  SDL_Rect parts[4];
+  if (!HoleParts(img, pw, ph, parts)) return false;
   for (const SDL_Rect& src : parts) {
     if (src.w <= 0 || src.h <= 0) continue;
     const SDL_Rect dst{x0 + src.x, y0 + src.y, src.w, src.h};
     Blit(t.tex, &src, &dst);
   }
-  ++stats_.holeDraws;
+  return true;
+}
+
+bool SdlDrawer::DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int ph, bool nine,
+                               float borderScale) {
+  const ImageData& img = *cmd.sprite;
+  soft::ConstPixels image;
+  if (!SoftImage(img, &image)) return false;
+  const bool filled = cmd.fillMethod != FillMethod::None;
+  const float amount = filled ? std::clamp(cmd.fillAmount, 0.0f, 1.0f) : 1.0f;
+  const soft::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
+                      ToByte(cmd.color.a)};
+  // The part a fill shows, in drawn pixels from the sprite's corner.
+  SDL_Rect shown{0, 0, pw, ph};
+  if (cmd.fillMethod == FillMethod::Horizontal) {
+    shown.w = Round(float(pw) * amount);
+  } else if (cmd.fillMethod == FillMethod::Vertical) {
+    shown.h = Round(float(ph) * amount);
+    shown.y = ph - shown.h;
+  }
+  if (shown.w <= 0 || shown.h <= 0) return true;
+
+  if (pw == img.width && ph == img.height && (!nine || borderScale == 1.0f)) {
+    // At its own size: copied from the decoded pixels, with no texture of the same bytes.
+    const bool blend = !(OpaqueImage(img) && mod.a == 255);
+    SDL_Rect parts[4];
+    const int n = !filled && !nine && HoleParts(img, pw, ph, parts) ? 4 : 1;
+    if (n == 1) parts[0] = shown;
+    for (int i = 0; i < n; ++i) {
+      const SDL_Rect& src = parts[i];
+      if (src.w <= 0 || src.h <= 0 || culled_) continue;
+      SoftSync();
+      soft::Copy(soft_, SoftClip(), image, {src.x, src.y, src.w, src.h}, x0 + src.x, y0 + src.y,
+                 mod, blend);
+    }
+    return true;
+  }
+  if (nine || !UniformRowsOf(img)) return false;
+  // Each row one colour (a gradient): drawn as rows of colour, resampled to the drawn height.
+  const std::vector<std::uint32_t>& rows = RowsOf(img, ph);
+  if (culled_) return true;
+  SoftSync();
+  const soft::Box clip = SoftClip();
+  for (int y = shown.y; y < shown.y + shown.h; ++y) {
+    const std::uint32_t c = rows[std::size_t(y)];
+    auto channel = [&](int shift, std::uint8_t m) {
+      return std::uint8_t(((c >> shift) & 255u) * m / 255u);
+    };
+    const std::uint8_t alpha = channel(24, mod.a);
+    soft::Fill(soft_, clip, {x0 + shown.x, y0 + y, shown.w, 1}, channel(16, mod.r),
+               channel(8, mod.g), channel(0, mod.b), alpha, true);
+  }
   return true;
 }
 

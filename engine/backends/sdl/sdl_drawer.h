@@ -162,6 +162,15 @@ class SdlDrawer {
   const Hole& HoleOf(const ImageData& img);
   // Draws a pre-sized texture as the parts outside its hole; false when it has none.
   bool DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph);
+  // The parts of a drawn sprite outside its hole; false when it has none.
+  bool HoleParts(const ImageData& img, int pw, int ph, SDL_Rect parts[4]);
+  // On a soft target: a sprite at its own size, or a gradient, drawn from its pixels with no
+  // texture at all; false when it is neither.
+  bool DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int ph, bool nine,
+                      float borderScale);
+  bool OpaqueImage(const ImageData& img);
+  bool UniformRowsOf(const ImageData& img);
+  const std::vector<std::uint32_t>& RowsOf(const ImageData& img, int h);
   // A sliced sprite with a clear middle and edges that do not change along their length (a
   // frame) is drawn from a small copy: corners once, edges as tiles. Its tint is applied to
   // that copy on the CPU, since the software renderer's modulated blend costs several times
@@ -222,7 +231,14 @@ class SdlDrawer {
     std::uint64_t lastFrame = 0;
   };
   std::unordered_map<SpriteKey, FrameCopy, SpriteKeyHash> frames_;
-  std::unordered_map<std::uint64_t, bool> frameLike_;  // by image uid
+  std::unordered_map<std::uint64_t, bool> frameLike_;             // by image uid
+  std::unordered_map<std::uint64_t, bool> opaque_, uniformRows_;  // by image uid
+  struct RowCache {
+    std::vector<std::uint32_t> argb;  // each drawn row's colour
+    int h = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  std::unordered_map<std::uint64_t, RowCache> rows_;  // by image uid
   struct RasterResult {
     bool opaque = false;
   };
