@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,6 +193,44 @@ bool SlotMatches(const Cmp& cmp, const std::int32_t& storedHash, const T& stored
     return storedKey == key;
   } else {
     return storedHash == hash && cmp.Equals(storedKey, key);
+  }
+}
+
+// std::string's == without a library call for the short keys maps mostly hold: two pairs of
+// overlapping loads, each inside both strings.
+inline bool TextEquals(const std::string& a, const std::string& b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  const auto load = [](const char* p, auto word) {
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(x, y, n) == 0;
+    const std::uint64_t w = 0;
+    return ((load(x, w) ^ load(y, w)) | (load(x + n - 8, w) ^ load(y + n - 8, w))) == 0;
+  }
+  if (n >= 4) {
+    const std::uint32_t w = 0;
+    return ((load(x, w) ^ load(y, w)) | (load(x + n - 4, w) ^ load(y + n - 4, w))) == 0;
+  }
+  return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
+}
+
+// Keys whose default equality is cheap enough to test without the stored hash first: a slot's
+// key sits beside its value, while its hash is in another array.
+template <class T>
+inline constexpr bool kKeyBeforeHash = std::is_same_v<T, std::string>;
+
+// The default comparer's equality, with strings compared inline.
+template <class T>
+bool DefaultEquals(const T& x, const T& y) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return TextEquals(x, y);
+  } else {
+    return x == y;
   }
 }
 

@@ -339,11 +339,47 @@ class SerializableDictionary : public IUntypedDictionary {
   }
   template <class Cmp>
   int FindInBucket(const Cmp& cmp, std::uint32_t bucket, std::int32_t hash, const TKey& key) const {
-    if (!buckets.MayHold(bucket, buckets.Bit(hash))) return -1;
-    for (std::int32_t i = buckets.Head(bucket); i >= 0; i = links[i].next) {
-      if (links[i].hashCode == hash && cmp.Equals(slots[i].key, key)) return i;
+    std::int32_t i;
+    if constexpr (Heads::kSieved) {
+      const std::uint64_t cell = buckets.Cell(bucket);
+      i = buckets.HeadOf(cell);
+      if (i < 0) return -1;
+      if (buckets.Tagged()) {
+        // The cell says which of the chain's first two entries can hold the key and whether
+        // any later one can, so most hits read one slot and most misses nothing more.
+        const typename Heads::Probe probe = Heads::ProbeOf(hash);
+        if (Heads::FirstMayBe(cell, probe) && SlotHolds(cmp, i, hash, key)) return i;
+        i = Heads::SecondOf(cell);
+        if (i < 0) return -1;
+        if (Heads::SecondMayBe(cell, probe) && SlotHolds(cmp, i, hash, key)) return i;
+        if (!Heads::RestMayHold(cell, probe)) return -1;
+        i = links[i].next;
+      }
+    } else {
+      i = buckets.Head(bucket);
+    }
+    for (; i >= 0; i = links[i].next) {
+      if (links[i].hashCode == hash && KeyEquals(cmp, slots[i].key, key)) return i;
     }
     return -1;
+  }
+  // Whether slot i holds key, whose hash is hash. Equal keys hash alike, so where the default
+  // equality is cheap it decides alone and the slot's link is not read.
+  template <class Cmp>
+  bool SlotHolds(const Cmp& cmp, std::int32_t i, std::int32_t hash, const TKey& key) const {
+    if constexpr (std::is_same_v<Cmp, DefaultCmp> && detail::kKeyBeforeHash<TKey>) {
+      return detail::DefaultEquals(slots[i].key, key);
+    } else {
+      return links[i].hashCode == hash && cmp.Equals(slots[i].key, key);
+    }
+  }
+  template <class Cmp>
+  static bool KeyEquals(const Cmp& cmp, const TKey& x, const TKey& y) {
+    if constexpr (std::is_same_v<Cmp, DefaultCmp>) {
+      return detail::DefaultEquals(x, y);
+    } else {
+      return cmp.Equals(x, y);
+    }
   }
   // Links slot, its hash set, at the head of bucket.
   void PushHead(std::uint32_t bucket, std::int32_t slot, std::int32_t hash) noexcept {
@@ -351,13 +387,22 @@ class SerializableDictionary : public IUntypedDictionary {
     links[slot].next = buckets.Head(bucket);
     buckets.Push(bucket, slot, hash);
   }
-  // Sets the head of bucket (-1: empty) with the sieve bits of the chain from it.
+  // Sets the head of bucket (-1: empty) with what the cell keeps of the chain from it.
   void SetHead(std::uint32_t bucket, std::int32_t head) noexcept {
-    std::uint32_t bits = 0;
     if constexpr (Heads::kSieved) {
-      for (std::int32_t i = head; i >= 0; i = links[i].next) bits |= buckets.Bit(links[i].hashCode);
+      if (head < 0) return buckets.Set(bucket, -1, 0, -1, 0, 0);
+      const std::int32_t second = links[head].next;
+      std::uint64_t rest = 0;
+      if (second >= 0) {
+        for (std::int32_t i = links[second].next; i >= 0; i = links[i].next) {
+          rest |= Heads::ProbeOf(links[i].hashCode).bit;
+        }
+      }
+      buckets.Set(bucket, head, links[head].hashCode, second,
+                  second >= 0 ? links[second].hashCode : 0, rest);
+    } else {
+      buckets.Set(bucket, head, 0, -1, 0, 0);
     }
-    buckets.Set(bucket, head, bits);
   }
 
   template <class K, class V>
@@ -449,7 +494,9 @@ class SerializableDictionary : public IUntypedDictionary {
     if (buckets.empty()) return false;
     const std::int32_t hash = HashOf(cmp, key);
     const std::uint32_t bucket = BucketOf(hash);
-    if (!buckets.MayHold(bucket, buckets.Bit(hash))) return false;
+    if constexpr (Heads::kSieved) {
+      if (!buckets.MayHold(buckets.Cell(bucket), hash)) return false;
+    }
     const std::int32_t head = buckets.Head(bucket);
     for (std::int32_t last = -1, i = head; i >= 0; last = i, i = links[i].next) {
       if (links[i].hashCode != hash || !cmp.Equals(slots[i].key, key)) continue;

@@ -192,13 +192,12 @@ class PlainHeads : public BucketArray {
   PlainHeads() = default;
   explicit PlainHeads(std::size_t size) : BucketArray(size, -1) {}
 
-  static constexpr std::uint32_t Bit(std::int32_t) noexcept { return 0; }
-  static constexpr bool MayHold(std::uint32_t, std::uint32_t) noexcept { return true; }
   std::int32_t Head(std::uint32_t bucket) const noexcept { return (*this)[bucket]; }
   void Push(std::uint32_t bucket, std::int32_t slot, std::int32_t) noexcept {
     (*this)[bucket] = slot;
   }
-  void Set(std::uint32_t bucket, std::int32_t head, std::uint32_t) noexcept {
+  void Set(std::uint32_t bucket, std::int32_t head, std::int32_t, std::int32_t, std::int32_t,
+           std::uint64_t) noexcept {
     (*this)[bucket] = head;
   }
   void Reset() noexcept { std::fill(begin(), end(), -1); }
@@ -209,21 +208,30 @@ class PlainHeads : public BucketArray {
   }
 };
 
-// The dictionary's bucket heads as kept in memory. A cell holds its head slot + 1 (0: an empty
-// bucket) and, while the capacity leaves the top bits free, a sieve of eight bits with one bit
-// set for each hash on the chain. A clear bit proves a key absent from the cell alone: a miss,
-// empty bucket or not, is mostly settled by the one read a lookup makes anyway, and the branch
-// that settles it is one the processor predicts well. The stored form holds the plain heads.
+// The dictionary's bucket heads as kept in memory: one 64-bit cell per bucket naming the first
+// two entries of its chain, each as slot + 1 (0: none), and, while the capacity leaves the top
+// bits free, what the chain's hashes may be: a four-bit tag of the hash of each of the two and
+// a five-bit sieve with one bit set for each entry after them. From the one read a lookup makes
+// anyway it learns which of the first two can hold its key, so most hits read one slot and no
+// link, and a clear answer everywhere settles a miss. The sieve bit follows from the tag alone,
+// so a new head pushes the old second into the sieve without reading its hash. The stored form
+// holds the plain heads.
 class SievedHeads {
  public:
   static constexpr bool kSieved = true;
+
+  // What a cell is tested against: one hash's tag, in place for either entry, and sieve bit.
+  struct Probe {
+    std::uint64_t firstTag;
+    std::uint64_t secondTag;
+    std::uint64_t bit;
+  };
 
   SievedHeads() = default;
   explicit SievedHeads(std::size_t size)
       : cells_(size),
         multiplier_(detail::FastRemainder::MultiplierFor(static_cast<std::uint32_t>(size))),
-        sieve_(size < kSieveLimit ? kSieveBits : 0u),
-        slotMask_(size < kSieveLimit ? kSieveLimit - 1 : 0x7FFFFFFFu) {}
+        tagged_(size < kSieveLimit) {}
 
   // hash mod size(); size() must not be 0.
   std::uint32_t BucketOf(std::int32_t hash) const noexcept {
@@ -232,30 +240,73 @@ class SievedHeads {
   }
   std::size_t size() const noexcept { return cells_.size(); }
   bool empty() const noexcept { return cells_.empty(); }
+  // Whether cells carry the second entry, tags and sieve (the capacity leaves room for them).
+  bool Tagged() const noexcept { return tagged_; }
 
-  // The sieve bit of hash (0 when the capacity leaves no room for a sieve).
-  std::uint32_t Bit(std::int32_t hash) const noexcept {
-    const std::uint32_t mixed = static_cast<std::uint32_t>(hash) * 0x9E3779B1u;
-    return (kFirstBit << (mixed >> 29)) & sieve_;
+  // Meaningful only when Tagged().
+  static Probe ProbeOf(std::int32_t hash) noexcept {
+    const std::uint64_t tag = TagOf(hash);
+    return {tag << kTagShift, tag << (32 + kTagShift), SieveBitOf(tag)};
   }
-  // False only when no key with this hash can be on the bucket's chain.
-  bool MayHold(std::uint32_t bucket, std::uint32_t bit) const noexcept {
-    return (cells_[bucket] & bit) == bit;
+  std::uint64_t Cell(std::uint32_t bucket) const noexcept { return cells_[bucket]; }
+  // The head slot of a cell, -1 for an empty bucket.
+  std::int32_t HeadOf(std::uint64_t cell) const noexcept {
+    return static_cast<std::int32_t>(cell & (tagged_ ? kSlotBits : 0x7FFFFFFFu)) - 1;
   }
+  // The slot after the head, -1 for none; tagged cells only.
+  static std::int32_t SecondOf(std::uint64_t cell) noexcept {
+    return static_cast<std::int32_t>((cell >> 32) & kSlotBits) - 1;
+  }
+  // False only when the head (second entry, later entries) cannot hold the probed hash.
+  static bool FirstMayBe(std::uint64_t cell, const Probe& p) noexcept {
+    return (cell & kFirstTagBits) == p.firstTag;
+  }
+  static bool SecondMayBe(std::uint64_t cell, const Probe& p) noexcept {
+    return (cell & kSecondTagBits) == p.secondTag;
+  }
+  static bool RestMayHold(std::uint64_t cell, const Probe& p) noexcept {
+    return (cell & p.bit) == p.bit;
+  }
+  // False only when no entry of the cell's chain can hold hash.
+  bool MayHold(std::uint64_t cell, std::int32_t hash) const noexcept {
+    if (!tagged_) return true;
+    const Probe p = ProbeOf(hash);
+    return (HeadOf(cell) >= 0 && FirstMayBe(cell, p)) ||
+           (SecondOf(cell) >= 0 && SecondMayBe(cell, p)) || RestMayHold(cell, p);
+  }
+
   // The head slot, -1 for an empty bucket.
-  std::int32_t Head(std::uint32_t bucket) const noexcept {
-    return static_cast<std::int32_t>(cells_[bucket] & slotMask_) - 1;
-  }
-  // Makes slot the head of bucket; the caller links it to the old head.
+  std::int32_t Head(std::uint32_t bucket) const noexcept { return HeadOf(cells_[bucket]); }
+  // Makes slot (with hash) the head of bucket; the caller links it to the old head.
   void Push(std::uint32_t bucket, std::int32_t slot, std::int32_t hash) noexcept {
-    cells_[bucket] =
-        (static_cast<std::uint32_t>(slot) + 1u) | (cells_[bucket] & sieve_) | Bit(hash);
+    const std::uint64_t head = static_cast<std::uint32_t>(slot) + 1u;
+    if (!tagged_) {
+      cells_[bucket] = head;
+      return;
+    }
+    const std::uint64_t old = cells_[bucket];
+    std::uint64_t rest = old & kSieveBits;
+    if (SecondOf(old) >= 0) rest |= SieveBitOf((old & kSecondTagBits) >> (32 + kTagShift));
+    cells_[bucket] = head | ProbeOf(hash).firstTag | rest | ((old & kFirstBits) << 32);
   }
-  // Sets a bucket's head (-1: empty) and the sieve bits of its whole chain.
-  void Set(std::uint32_t bucket, std::int32_t head, std::uint32_t bits) noexcept {
-    cells_[bucket] = head < 0 ? 0u : (static_cast<std::uint32_t>(head) + 1u) | bits;
+  // Sets a bucket's cell from its chain: head (-1: empty) and the entry after it (-1: none)
+  // with their hashes, and the sieve bits (Probe::bit) of the entries after those two.
+  void Set(std::uint32_t bucket, std::int32_t head, std::int32_t headHash, std::int32_t second,
+           std::int32_t secondHash, std::uint64_t restBits) noexcept {
+    if (head < 0) {
+      cells_[bucket] = 0;
+    } else if (!tagged_) {
+      cells_[bucket] = static_cast<std::uint32_t>(head) + 1u;
+    } else {
+      std::uint64_t cell = (static_cast<std::uint32_t>(head) + 1u) | ProbeOf(headHash).firstTag;
+      if (second >= 0) {
+        cell |= (std::uint64_t{static_cast<std::uint32_t>(second) + 1u} << 32) |
+                ProbeOf(secondHash).secondTag;
+      }
+      cells_[bucket] = cell | restBits;
+    }
   }
-  void Reset() noexcept { std::fill(cells_.begin(), cells_.end(), 0u); }
+  void Reset() noexcept { std::fill(cells_.begin(), cells_.end(), std::uint64_t{0}); }
 
   // The stored form: the head slots.
   SlotArray<std::int32_t> Slots() const {
@@ -269,15 +320,27 @@ class SievedHeads {
   }
 
  private:
-  // Slot + 1 must fit below the sieve's bits.
+  // Slot + 1 must fit below the tags and sieve.
   static constexpr std::size_t kSieveLimit = std::size_t{1} << 23;
-  static constexpr std::uint32_t kFirstBit = 1u << 23;
-  static constexpr std::uint32_t kSieveBits = 0x7F800000u;
+  static constexpr std::uint64_t kSlotBits = kSieveLimit - 1;
+  static constexpr int kTagShift = 23;
+  static constexpr std::uint64_t kFirstTagBits = std::uint64_t{0xF} << kTagShift;
+  static constexpr std::uint64_t kSecondTagBits = kFirstTagBits << 32;
+  // The head's slot and tag, which become the second's when a new head is pushed.
+  static constexpr std::uint64_t kFirstBits = kSlotBits | kFirstTagBits;
+  static constexpr int kSieveShift = 27;
+  static constexpr std::uint64_t kSieveBits = std::uint64_t{0x1F} << kSieveShift;
 
-  SlotArray<std::uint32_t> cells_;
+  static std::uint64_t TagOf(std::int32_t hash) noexcept {
+    return (static_cast<std::uint32_t>(hash) * 0x9E3779B1u) >> 28;
+  }
+  static std::uint64_t SieveBitOf(std::uint64_t tag) noexcept {
+    return std::uint64_t{1} << (kSieveShift + tag % 5u);
+  }
+
+  SlotArray<std::uint64_t> cells_;
   std::uint64_t multiplier_ = 0;
-  std::uint32_t sieve_ = 0;
-  std::uint32_t slotMask_ = 0x7FFFFFFFu;
+  bool tagged_ = false;
 };
 
 }  // namespace corvane

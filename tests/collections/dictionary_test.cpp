@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/collections/test_dictionary.h"
@@ -364,6 +365,51 @@ TEST(Dictionary, IntegerKeys) {
   EXPECT_FALSE(d.ContainsKey(1));
   EXPECT_TRUE(d.Remove(0));
   EXPECT_FALSE(d.ContainsKey(0));
+}
+
+// Keys that share a bucket and the tag its cell keeps of them: a lookup passes over a head or
+// second entry whose tag matches but whose key does not, and finds keys further down the chain,
+// before and after removals change which entries the cell names.
+TEST(Dictionary, KeysSharingABucketAndTagAreToldApart) {
+  TestDictionary d(7);
+  const auto capacity = static_cast<std::uint32_t>(d.Capacity());
+  const auto placeOf = [&](const std::string& k) {
+    const std::int32_t h = StableHash<std::string>{}(k)&0x7FFFFFFF;
+    return std::pair{static_cast<std::uint32_t>(h) % capacity, SievedHeads::ProbeOf(h).firstTag};
+  };
+  std::vector<std::string> alike;
+  for (int i = 0; alike.size() < 5; ++i) {
+    const std::string k = testing::Numbered("k", i);
+    if (alike.empty() || placeOf(k) == placeOf(alike[0])) alike.push_back(k);
+  }
+  const std::string absent = alike.back();
+  alike.pop_back();
+  for (int i = 0; i < 4; ++i) d.Add(alike[i], i);
+  ASSERT_EQ(d.Capacity(), 7);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d[alike[i]], i) << alike[i];
+  EXPECT_FALSE(d.ContainsKey(absent));
+  for (int removed : {3, 1}) {  // the head, then the entry the cell names second
+    EXPECT_TRUE(d.Remove(alike[removed]));
+    EXPECT_FALSE(d.ContainsKey(alike[removed]));
+    EXPECT_FALSE(d.Remove(absent));
+  }
+  EXPECT_EQ(d[alike[0]], 0);
+  EXPECT_EQ(d[alike[2]], 2);
+}
+
+// The inline comparison of string keys sees every byte at every length.
+TEST(Dictionary, StringKeysDifferingInOneByteAreUnequal) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string a(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+    EXPECT_TRUE(detail::TextEquals(a, std::string(a))) << n;
+    if (n > 0) EXPECT_FALSE(detail::TextEquals(a, a.substr(0, n - 1))) << n;
+    for (std::size_t p = 0; p < n; ++p) {
+      std::string b = a;
+      b[p] = static_cast<char>(b[p] ^ 1);
+      EXPECT_FALSE(detail::TextEquals(a, b)) << n << " at " << p;
+    }
+  }
 }
 
 }  // namespace

@@ -97,24 +97,39 @@ TEST(HashHelpers, FastRemainderIsExact) {
   EXPECT_EQ(BucketArray(7, -1).BucketOf(0x7FFFFFFF), 0x7FFFFFFFu % 7);
 }
 
-// The in-memory heads keep the sieve in the slot number's top bits only while every slot
-// number fits below them; past that the sieve is off and slot numbers use all 31 bits. Either
-// way the stored heads come back exactly, and a key is never sieved out of its own chain.
+// The in-memory heads keep the second entry, the tags and the sieve in the top bits only while
+// every slot number fits below them; past that they are off and slot numbers use all 31 bits.
+// Either way the stored heads come back exactly, and a key is never sieved out of its own chain,
+// wherever it sits in it.
 TEST(HashHelpers, SievedHeadsKeepTheirSlotsOnBothSidesOfTheSieveLimit) {
   for (std::size_t n : {std::size_t{(1u << 23) - 1}, std::size_t{(1u << 23) + 9}}) {
     SCOPED_TRACE(n);
     SievedHeads heads(n);
     const auto top = static_cast<std::int32_t>(n - 1);
-    const std::int32_t hashes[] = {0, 1, 0x7FFFFFFF, 123456789};
+    const std::int32_t hashes[] = {0, 1, 0x7FFFFFFF, 123456789, 42, 77};
     EXPECT_EQ(heads.Head(0), -1);
+    // Bucket 0's chain becomes 9, 7, 5, top: the last two are left to the sieve.
     heads.Push(0, top, hashes[0]);
-    heads.Push(0, 5, hashes[1]);  // now the head; hashes[0] stays in the sieve
+    heads.Push(0, 5, hashes[1]);
+    heads.Push(0, 7, hashes[3]);
+    heads.Push(0, 9, hashes[4]);
     heads.Push(1, top, hashes[2]);
-    EXPECT_EQ(heads.Head(0), 5);
+    EXPECT_EQ(heads.Head(0), 9);
     EXPECT_EQ(heads.Head(1), top);
-    for (std::int32_t h : {hashes[0], hashes[1]}) EXPECT_TRUE(heads.MayHold(0, heads.Bit(h)));
-    EXPECT_TRUE(heads.MayHold(1, heads.Bit(hashes[2])));
-    heads.Set(0, -1, 0);
+    if (heads.Tagged()) {
+      EXPECT_EQ(SievedHeads::SecondOf(heads.Cell(0)), 7);
+      EXPECT_EQ(SievedHeads::SecondOf(heads.Cell(1)), -1);
+    }
+    for (std::int32_t h : {hashes[0], hashes[1], hashes[3], hashes[4]}) {
+      EXPECT_TRUE(heads.MayHold(heads.Cell(0), h)) << h;
+    }
+    EXPECT_TRUE(heads.MayHold(heads.Cell(1), hashes[2]));
+    // Rebuilt from its chain, the cell says the same.
+    const std::uint64_t pushed = heads.Cell(0);
+    heads.Set(0, 9, hashes[4], 7, hashes[3],
+              SievedHeads::ProbeOf(hashes[1]).bit | SievedHeads::ProbeOf(hashes[0]).bit);
+    if (heads.Tagged()) EXPECT_EQ(heads.Cell(0), pushed);
+    heads.Set(0, -1, 0, -1, 0, 0);
     EXPECT_EQ(heads.Head(0), -1);
     const SlotArray<std::int32_t> stored = heads.Slots();
     EXPECT_EQ(stored[0], -1);
