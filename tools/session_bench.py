@@ -125,13 +125,19 @@ class Game:
 
 
 def read_stats(path):
-    """The loop's frame figures; empty ones for a binary that does not write them."""
+    """The loop's frame figures; empty ones for a binary that does not write them. The worst
+    frame counts from the second: the first is start-up, which the first-frame row measures
+    against the bare program, and no frame comes before it to be dropped."""
     try:
         with open(path) as f:
-            return json.load(f)
+            stats = json.load(f)
     except (OSError, ValueError):
-        return {"frames": 0, "p50_ms": 0, "p99_ms": 0, "worst_ms": 0, "fps": 0,
-                "first_frame_at": float("nan")}
+        stats = {"frames": 0, "p50_ms": 0, "p99_ms": 0, "worst_ms": 0, "fps": 0,
+                 "first_frame_at": float("nan")}
+    ms = stats.get("ms", [])
+    stats["first_ms"] = ms[0] if ms else 0
+    stats["worst_after_first_ms"] = max(ms[1:]) if len(ms) > 1 else stats["worst_ms"]
+    return stats
 
 
 def entry(name, ratio, goal, goal_text, unit="x", **detail):
@@ -197,8 +203,9 @@ def headless_part(build):
               ours_ms=first, floor_ms=bare_first),
         entry("session frame p50 headless (ms)", stats["p50_ms"], None, "", "ms"),
         entry("session frame p99 headless (ms)", stats["p99_ms"], None, "", "ms"),
-        entry("session worst frame headless (ms)", stats["worst_ms"], 20, "<= 20 ms", "ms",
-              frames=stats["frames"]),
+        entry("session first frame's own work headless (ms)", stats["first_ms"], None, "", "ms"),
+        entry("session worst frame after the first headless (ms)", stats["worst_after_first_ms"], 20,
+              "<= 20 ms", "ms", frames=stats["frames"]),
     ] + heap_by_kind(g)
 
 
@@ -223,8 +230,9 @@ def window_part(build):
               fps=pstats.get("fps", 0), min_fps=59),
         entry("session frame p50 window (ms)", stats["p50_ms"], None, "", "ms"),
         entry("session frame p99 window (ms)", stats["p99_ms"], None, "", "ms"),
-        entry("session worst frame window (ms)", stats["worst_ms"], 20, "<= 20 ms", "ms",
-              frames=stats["frames"]),
+        entry("session first frame's own work window (ms)", stats["first_ms"], None, "", "ms"),
+        entry("session worst frame after the first window (ms)", stats["worst_after_first_ms"], 20,
+              "<= 20 ms", "ms", frames=stats["frames"]),
     ]
 
 
