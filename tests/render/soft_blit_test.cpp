@@ -319,6 +319,24 @@ TEST_F(SoftDrawer, ANewSizeIsMadeOnAWorkerAndUsedFromTheNextFrame) {
   EXPECT_EQ(Differ(), 0);  // the worker's copy is the one made in place
 }
 
+TEST_F(SoftDrawer, AWindowTakesAWorkerMadeCopyWhenItIsReady) {
+  // As on a GPU: no soft target, frames that follow the clock.
+  drawer[1]->SetSoftTarget(nullptr);
+  drawer[1]->SetRepeatable(false);
+  engine::DrawList dl = render_test::Frame(kSw, kSh);
+  dl.cmds.push_back(render_test::SpriteCmd(NoisePicture("portrait", 64, 64), {10, 8, 41, 45}));
+  Draw(dl);
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 0u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 1u);
+  for (int i = 0; i < 400 && drawer[1]->stats().spriteRasters == 0; ++i) {
+    SDL_Delay(5);
+    Draw(dl);
+  }
+  ASSERT_EQ(drawer[1]->stats().spriteRasters, 1u);
+  Draw(dl);
+  EXPECT_EQ(Differ(), 0);  // uploaded from the worker's buffer: the copy made in place
+}
+
 TEST_F(SoftDrawer, CopiesStillBeingMadeAreFinishedWhenTheDrawerGoes) {
   engine::DrawList dl = render_test::Frame(kSw, kSh);
   for (int i = 0; i < 8; ++i)

@@ -145,6 +145,12 @@ bool CropToView(SDL_Rect& s, SDL_FRect& d, const SDL_FRect& view) {
 // by the renderer until its size holds still, instead of being resampled every frame.
 // Two: only the first size of an animation is kept, none of the sizes it passes through.
 constexpr int kAnimatingStreak = 2;
+// Sprite copies are made on workers where there are threads (the browser build has none).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kRasterThreads = false;
+#else
+constexpr bool kRasterThreads = true;
+#endif
 // A tint is baked only when it held this many frames (a blink or fade never does).
 constexpr int kSteadyTintFrames = 3;
 
@@ -315,8 +321,10 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
       const SDL_Rect r{0, y, w, n};
       SDL_UpdateTexture(t.tex, &r, band.data(), w * 4);
     }
-  } else if (keep && soft_.px && !img.name.empty()) {
-    // Named sprites never change their pixels, so a worker may read them meanwhile.
+  } else if (keep && !img.name.empty() && kRasterThreads && (soft_.px || !repeatable_)) {
+    // Named sprites never change their pixels, so a worker may read them meanwhile. On a GPU
+    // the frame that asks scales the source there; only a window, whose frames follow the
+    // clock anyway, does this without a soft target.
     StartRaster(key, *keep, w, h, nine, borderScale);
     return nullptr;
   } else {
@@ -333,22 +341,31 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
 void SdlDrawer::StartRaster(const SpriteKey& key, const Sprite& sprite, int w, int h, bool nine,
                             float borderScale) {
   PendingRaster p;
-  p.tex.tex = MakeTexture(nullptr, w, h);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (!p.tex.tex || SDL_LockTexture(p.tex.tex, nullptr, &pixels, &pitch) != 0) {
-    if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
-    return;  // drawn scaled from the source, as a size too large for a texture is
-  }
-  SDL_UnlockTexture(p.tex.tex);  // the software renderer's texture memory itself, kept as is
   p.tex.w = w;
   p.tex.h = h;
   p.frame = frame_;
   p.result = std::make_shared<RasterResult>();
+  std::uint8_t* out = nullptr;
+  int pitch = w * 4;
+  if (soft_.px) {
+    // The software renderer's texture memory itself: the worker writes the copy in place.
+    p.tex.tex = MakeTexture(nullptr, w, h);
+    void* pixels = nullptr;
+    if (!p.tex.tex || SDL_LockTexture(p.tex.tex, nullptr, &pixels, &pitch) != 0) {
+      if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
+      return;  // drawn scaled from the source, as a size too large for a texture is
+    }
+    SDL_UnlockTexture(p.tex.tex);
+    out = static_cast<std::uint8_t*>(pixels);
+  }
   if (!jobs_) jobs_ = std::make_unique<RasterJobs>(2);
-  auto* out = static_cast<std::uint8_t*>(pixels);
   p.job = jobs_->Submit([sprite, w, h, nine, borderScale, out, pitch, result = p.result] {
     std::vector<std::uint8_t> rgba = RasterizeSprite(*sprite, w, h, nine, borderScale);
+    if (!out) {  // a GPU texture: uploaded from here by the frame that takes it
+      ToArgbInPlace(rgba, &result->opaque);
+      result->argb = std::move(rgba);
+      return;
+    }
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
       bool row = true;
@@ -361,6 +378,19 @@ void SdlDrawer::StartRaster(const SpriteKey& key, const Sprite& sprite, int w, i
   rasters_.emplace(key, std::move(p));
 }
 
+SdlDrawer::Tex* SdlDrawer::InstallRaster(const SpriteKey& key, PendingRaster& p) {
+  jobs_->Wait(*p.job);
+  Tex t = p.tex;
+  t.opaque = p.result->opaque;
+  if (!t.tex) {
+    t.tex = MakeTexture(reinterpret_cast<const std::uint32_t*>(p.result->argb.data()), t.w, t.h);
+    p.result->argb = {};
+    if (!t.tex) return nullptr;
+  }
+  ++stats_.spriteRasters;
+  return sized_.Insert(key, t, frame_);
+}
+
 SdlDrawer::Tex* SdlDrawer::TakeRaster(const SpriteKey& key, bool* pending) {
   *pending = false;
   auto it = rasters_.find(key);
@@ -371,12 +401,9 @@ SdlDrawer::Tex* SdlDrawer::TakeRaster(const SpriteKey& key, bool* pending) {
     *pending = true;
     return nullptr;
   }
-  jobs_->Wait(*p.job);
-  Tex t = p.tex;
-  t.opaque = p.result->opaque;
+  Tex* t = InstallRaster(key, p);
   rasters_.erase(it);
-  ++stats_.spriteRasters;
-  return sized_.Insert(key, t, frame_);
+  return t;
 }
 
 void SdlDrawer::FinishRasters(bool all) {
@@ -388,14 +415,11 @@ void SdlDrawer::FinishRasters(bool all) {
       ++it;
       continue;
     }
-    jobs_->Wait(*p.job);
     if (all) {
-      SDL_DestroyTexture(p.tex.tex);
+      jobs_->Wait(*p.job);
+      if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
     } else {  // not asked for again yet: cached like any copy, and aged out if never drawn
-      Tex t = p.tex;
-      t.opaque = p.result->opaque;
-      ++stats_.spriteRasters;
-      sized_.Insert(it->first, t, frame_);
+      InstallRaster(it->first, p);
     }
     it = rasters_.erase(it);
   }

@@ -148,6 +148,8 @@ class SdlDrawer {
   void StartRaster(const SpriteKey& key, const Sprite& sprite, int w, int h, bool nine,
                    float borderScale);
   void FinishRasters(bool all);
+  struct PendingRaster;
+  Tex* InstallRaster(const SpriteKey& key, PendingRaster& p);
   // The sprite's decoded pixels as the drawer's loops read them; false without a soft target.
   bool SoftImage(const ImageData& img, soft::ConstPixels* px) const;
   void NoteScaledCut(const SDL_FRect* dst);
@@ -241,6 +243,7 @@ class SdlDrawer {
   std::unordered_map<std::uint64_t, RowCache> rows_;  // by image uid
   struct RasterResult {
     bool opaque = false;
+    std::vector<std::uint8_t> argb;  // the copy, for a texture the worker cannot write
   };
   struct PendingRaster {
     std::shared_ptr<RasterJobs::Job> job;
