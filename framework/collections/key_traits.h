@@ -15,11 +15,21 @@
 
 #include "engine/compat.h"
 
+// Inlined where keys are hashed: a call would also make the caller reload every field of its
+// map after it.
+#ifndef XXH_INLINE_ALL
+#define XXH_INLINE_ALL
+#endif
+#include <xxhash.h>
+
 namespace corvane {
 
 // XXH3 (64-bit, seed 0) of the bytes, folded to 32 bits. XXH3's output is fixed by its format
 // and independent of the machine's byte order.
-std::int32_t HashBytes(const void* data, std::size_t size) noexcept;
+inline std::int32_t HashBytes(const void* data, std::size_t size) noexcept {
+  const XXH64_hash_t h = XXH3_64bits(data, size);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(h ^ (h >> 32)));
+}
 
 // StableHash<T>{}(value): a hash code that never depends on the run, the address or the
 // platform. std::hash gives no such promise, so there is deliberately no fallback to it:

@@ -403,7 +403,9 @@ TEST(Dictionary, StringKeysDifferingInOneByteAreUnequal) {
     std::string a(n, ' ');
     for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
     EXPECT_TRUE(detail::TextEquals(a, std::string(a))) << n;
-    if (n > 0) EXPECT_FALSE(detail::TextEquals(a, a.substr(0, n - 1))) << n;
+    if (n > 0) {
+      EXPECT_FALSE(detail::TextEquals(a, a.substr(0, n - 1))) << n;
+    }
     for (std::size_t p = 0; p < n; ++p) {
       std::string b = a;
       b[p] = static_cast<char>(b[p] ^ 1);

@@ -128,7 +128,7 @@ TEST(HashHelpers, SievedHeadsKeepTheirSlotsOnBothSidesOfTheSieveLimit) {
     const std::uint64_t pushed = heads.Cell(0);
     heads.Set(0, 9, hashes[4], 7, hashes[3],
               SievedHeads::ProbeOf(hashes[1]).bit | SievedHeads::ProbeOf(hashes[0]).bit);
-    if (heads.Tagged()) EXPECT_EQ(heads.Cell(0), pushed);
+    EXPECT_EQ(heads.Cell(0), pushed);
     heads.Set(0, -1, 0, -1, 0, 0);
     EXPECT_EQ(heads.Head(0), -1);
     const SlotArray<std::int32_t> stored = heads.Slots();
