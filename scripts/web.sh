@@ -119,6 +119,11 @@ build_sysroot() {
       >"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log" >&2; echo "web: $name failed" >&2; exit 1; }
     touch "$work/stamp-$name"
   }
+  # SDL's configure is minutes of one compiler check after another, on one core: it runs
+  # beside the other libraries, and SDL_ttf, which needs it, waits for it.
+  lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_THREADS=OFF &
+  local sdl=$!
   # Debian's zlib source lacks the files its CMake list names; its configure script works.
   if [ ! -f "$work/stamp-zlib" ]; then
   echo "web:   zlib"
@@ -131,11 +136,6 @@ build_sysroot() {
     -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
   lib freetype freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
-  lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_THREADS=OFF
-  lib sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
-    -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
   lib pcre2 pcre2 -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_JIT=OFF
   # CMake's type-size probe misreads wasm objects; wasm32 sizes are known.
   lib jpeg libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE \
@@ -150,6 +150,10 @@ build_sysroot() {
       { tail -n 40 "$work/libdeflate.log" >&2; exit 1; }
     touch "$work/stamp-libdeflate"
   fi
+  wait "$sdl" || exit 1
+  lib sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
   # Header-only libraries come from the machine's Debian packages.
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp /usr/include/xxhash.h "$prefix/include/"
