@@ -341,6 +341,9 @@ class SerializableDictionary : public IUntypedDictionary {
   int FindInBucket(const Cmp& cmp, std::uint32_t bucket, std::int32_t hash, const TKey& key) const {
     std::int32_t i;
     if constexpr (Heads::kSieved) {
+      // The cell is on its way while the bucket's filter byte settles most misses alone.
+      buckets.PrefetchCell(bucket);
+      if (!buckets.Admits(bucket, hash)) return -1;
       const std::uint64_t cell = buckets.Cell(bucket);
       i = buckets.HeadOf(cell);
       if (i < 0) return -1;
@@ -390,6 +393,11 @@ class SerializableDictionary : public IUntypedDictionary {
   // Sets the head of bucket (-1: empty) with what the cell keeps of the chain from it.
   void SetHead(std::uint32_t bucket, std::int32_t head) noexcept {
     if constexpr (Heads::kSieved) {
+      std::uint8_t filter = 0;
+      for (std::int32_t i = head; i >= 0; i = links[i].next) {
+        filter = static_cast<std::uint8_t>(filter | Heads::FilterBitOf(links[i].hashCode));
+      }
+      buckets.SetFilter(bucket, filter);
       if (head < 0) return buckets.Set(bucket, -1, 0, -1, 0, 0);
       const std::int32_t second = links[head].next;
       std::uint64_t rest = 0;
@@ -495,7 +503,7 @@ class SerializableDictionary : public IUntypedDictionary {
     const std::int32_t hash = HashOf(cmp, key);
     const std::uint32_t bucket = BucketOf(hash);
     if constexpr (Heads::kSieved) {
-      if (!buckets.MayHold(buckets.Cell(bucket), hash)) return false;
+      if (!buckets.Admits(bucket, hash)) return false;
     }
     const std::int32_t head = buckets.Head(bucket);
     for (std::int32_t last = -1, i = head; i >= 0; last = i, i = links[i].next) {

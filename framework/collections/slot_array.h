@@ -210,12 +210,13 @@ class PlainHeads : public BucketArray {
 
 // The dictionary's bucket heads as kept in memory: one 64-bit cell per bucket naming the first
 // two entries of its chain, each as slot + 1 (0: none), and, while the capacity leaves the top
-// bits free, what the chain's hashes may be: a four-bit tag of the hash of each of the two and
-// a five-bit sieve with one bit set for each entry after them. From the one read a lookup makes
-// anyway it learns which of the first two can hold its key, so most hits read one slot and no
-// link, and a clear answer everywhere settles a miss. The sieve bit follows from the tag alone,
-// so a new head pushes the old second into the sieve without reading its hash. The stored form
-// holds the plain heads.
+// bits free, what the chain's hashes may be: a six-bit tag of the hash of each of the two and
+// a six-bit sieve with one bit set for each entry after them. From the cell a lookup learns
+// which of the first two can hold its key, so most hits read one slot and no link. A filter
+// byte per bucket, in an array an eighth of the cells' size and so mostly cached, has one bit
+// set for each hash on the chain and settles most misses before the cell arrives. The sieve
+// bit follows from the tag alone, so a new head pushes the old second into the sieve without
+// reading its hash. The stored form holds the plain heads.
 class SievedHeads {
  public:
   static constexpr bool kSieved = true;
@@ -230,6 +231,7 @@ class SievedHeads {
   SievedHeads() = default;
   explicit SievedHeads(std::size_t size)
       : cells_(size),
+        filter_(size < kSieveLimit ? size : 0),
         multiplier_(detail::FastRemainder::MultiplierFor(static_cast<std::uint32_t>(size))),
         tagged_(size < kSieveLimit) {}
 
@@ -267,13 +269,13 @@ class SievedHeads {
   static bool RestMayHold(std::uint64_t cell, const Probe& p) noexcept {
     return (cell & p.bit) == p.bit;
   }
-  // False only when no entry of the cell's chain can hold hash.
-  bool MayHold(std::uint64_t cell, std::int32_t hash) const noexcept {
-    if (!tagged_) return true;
-    const Probe p = ProbeOf(hash);
-    return (HeadOf(cell) >= 0 && FirstMayBe(cell, p)) ||
-           (SecondOf(cell) >= 0 && SecondMayBe(cell, p)) || RestMayHold(cell, p);
+  // False only when no entry of bucket's chain can hold hash, as the bucket's filter byte
+  // tells: one bit for each hash on the chain.
+  bool Admits(std::uint32_t bucket, std::int32_t hash) const noexcept {
+    return !tagged_ || (filter_[bucket] & FilterBitOf(hash)) != 0;
   }
+  // Starts the read of bucket's cell.
+  void PrefetchCell(std::uint32_t bucket) const noexcept { __builtin_prefetch(&cells_[bucket]); }
 
   // The head slot, -1 for an empty bucket.
   std::int32_t Head(std::uint32_t bucket) const noexcept { return HeadOf(cells_[bucket]); }
@@ -284,6 +286,7 @@ class SievedHeads {
       cells_[bucket] = head;
       return;
     }
+    filter_[bucket] = static_cast<std::uint8_t>(filter_[bucket] | FilterBitOf(hash));
     const std::uint64_t old = cells_[bucket];
     std::uint64_t rest = old & kSieveBits;
     if (SecondOf(old) >= 0) rest |= SieveBitOf((old & kSecondTagBits) >> (32 + kTagShift));
@@ -306,7 +309,18 @@ class SievedHeads {
       cells_[bucket] = cell | restBits;
     }
   }
-  void Reset() noexcept { std::fill(cells_.begin(), cells_.end(), std::uint64_t{0}); }
+  // Sets bucket's filter byte from the FilterBitOf of every hash on its chain.
+  void SetFilter(std::uint32_t bucket, std::uint8_t bits) noexcept {
+    if (tagged_) filter_[bucket] = bits;
+  }
+  static std::uint8_t FilterBitOf(std::int32_t hash) noexcept {
+    return static_cast<std::uint8_t>(1u
+                                     << ((static_cast<std::uint32_t>(hash) * 0x85EBCA6Bu) >> 29));
+  }
+  void Reset() noexcept {
+    std::fill(cells_.begin(), cells_.end(), std::uint64_t{0});
+    std::fill(filter_.begin(), filter_.end(), std::uint8_t{0});
+  }
 
   // The stored form: the head slots.
   SlotArray<std::int32_t> Slots() const {
@@ -324,21 +338,24 @@ class SievedHeads {
   static constexpr std::size_t kSieveLimit = std::size_t{1} << 23;
   static constexpr std::uint64_t kSlotBits = kSieveLimit - 1;
   static constexpr int kTagShift = 23;
-  static constexpr std::uint64_t kFirstTagBits = std::uint64_t{0xF} << kTagShift;
+  static constexpr std::uint64_t kFirstTagBits = std::uint64_t{0x3F} << kTagShift;
   static constexpr std::uint64_t kSecondTagBits = kFirstTagBits << 32;
   // The head's slot and tag, which become the second's when a new head is pushed.
   static constexpr std::uint64_t kFirstBits = kSlotBits | kFirstTagBits;
-  static constexpr int kSieveShift = 27;
-  static constexpr std::uint64_t kSieveBits = std::uint64_t{0x1F} << kSieveShift;
+  // The sieve is the three top bits of each half.
+  static constexpr int kSieveShift = 29;
+  static constexpr std::uint64_t kSieveBits = std::uint64_t{0xE0000000E0000000};
 
   static std::uint64_t TagOf(std::int32_t hash) noexcept {
-    return (static_cast<std::uint32_t>(hash) * 0x9E3779B1u) >> 28;
+    return (static_cast<std::uint32_t>(hash) * 0x9E3779B1u) >> 26;
   }
   static std::uint64_t SieveBitOf(std::uint64_t tag) noexcept {
-    return std::uint64_t{1} << (kSieveShift + tag % 5u);
+    const std::uint64_t k = tag % 6u;
+    return std::uint64_t{1} << (kSieveShift + k + k / 3u * 29u);
   }
 
   SlotArray<std::uint64_t> cells_;
+  SlotArray<std::uint8_t> filter_;
   std::uint64_t multiplier_ = 0;
   bool tagged_ = false;
 };

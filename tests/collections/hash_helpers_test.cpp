@@ -121,9 +121,9 @@ TEST(HashHelpers, SievedHeadsKeepTheirSlotsOnBothSidesOfTheSieveLimit) {
       EXPECT_EQ(SievedHeads::SecondOf(heads.Cell(1)), -1);
     }
     for (std::int32_t h : {hashes[0], hashes[1], hashes[3], hashes[4]}) {
-      EXPECT_TRUE(heads.MayHold(heads.Cell(0), h)) << h;
+      EXPECT_TRUE(heads.Admits(0, h)) << h;
     }
-    EXPECT_TRUE(heads.MayHold(heads.Cell(1), hashes[2]));
+    EXPECT_TRUE(heads.Admits(1, hashes[2]));
     // Rebuilt from its chain, the cell says the same.
     const std::uint64_t pushed = heads.Cell(0);
     heads.Set(0, 9, hashes[4], 7, hashes[3],
