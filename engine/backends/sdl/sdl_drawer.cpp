@@ -590,15 +590,15 @@ void SdlDrawer::Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst)
   soft::Mod mod;
   bool blend = true;
   if (SoftSource(tex, &px, &mod, &blend)) {
-    SoftSync();
     const soft::Box from =
         src ? soft::Box{src->x, src->y, src->w, src->h} : soft::Box{0, 0, px.w, px.h};
-    if (from.w == dst->w && from.h == dst->h) {
-      soft::Copy(soft_, SoftClip(), px, from, dst->x, dst->y, mod, blend);
-    } else {
-      soft::CopyScaled(soft_, SoftClip(), px, from, float(dst->x), float(dst->y),
-                       float(dst->x + dst->w), float(dst->y + dst->h), mod, blend, softScratch_);
+    if (from.w != dst->w || from.h != dst->h) {
+      const SDL_FRect scaled{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
+      BlitScaled(tex, src, &scaled);
+      return;
     }
+    SoftSync();
+    soft::Copy(soft_, SoftClip(), px, from, dst->x, dst->y, mod, blend);
     return;
   }
   SDL_RenderCopy(renderer_, tex, src, dst);
