@@ -11,7 +11,7 @@ mkdir -p "$out"
 for b in build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   name=$(basename "$b")
-  echo "running $name" >&2
+  echo "bench: $name" >&2
   # Run inside the results folder: benchmarks that write files keep them there.
   (cd "$out" && "../bench/$name" --benchmark_format=console --benchmark_out="$name.json" \
     --benchmark_out_format=json --benchmark_min_time=0.2 \
@@ -19,9 +19,11 @@ for b in build/bench/bench/bench_*; do
     echo "$name failed (see $out/$name.txt)" >&2
 done
 # Whole-program figures (memory, CPU, first frame, frame times), headless and under Xvfb.
+echo "bench: whole-program session figures" >&2
 python3 tools/session_bench.py build/bench "$out/session.json" || echo "session bench failed" >&2
 # The web build's first visit and frames in headless Chromium against this run's native build.
 rm -f "$out/web.json" "$out/web_sizes.txt"
+echo "bench: web build and browser figures" >&2
 if ./scripts/web.sh >"$out/web_build.log" 2>&1 &&
   { [ -d web/tests/node_modules ] || npm ci --prefix web/tests --no-audit --no-fund >/dev/null; }; then
   python3 bench/web/web_bench.py build/bench build/web/site "$out/web.json" "$out/session.json" ||

@@ -1,4 +1,4 @@
-// browser.js: what the browser tests share: the site server, Debian's chromium through
+// browser.js: what the browser tests share: the site server, the machine's chromium through
 // puppeteer-core (never a downloaded browser), a phone or tablet page, and file transfer.
 "use strict";
 const { spawn } = require("child_process");
@@ -29,6 +29,19 @@ function serve() {
   });
 }
 
+// The browser: $CHROMIUM, else the first chromium on PATH (Debian's or any other).
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    const candidate = path.join(dir || ".", "chromium");
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (_) { /* not here */ }
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM to the browser's path)");
+}
+
 async function launch(userDataDir) {
   const dir = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), "deskpick-chromium-"));
   const args = ["--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -37,7 +50,7 @@ async function launch(userDataDir) {
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--autoplay-policy=user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium", headless: "new", pipe: true, userDataDir: dir, args,
+    executablePath: chromiumPath(), headless: "new", pipe: true, userDataDir: dir, args,
     protocolTimeout: 600000,
   });
   browser.dataDir = dir;

@@ -4,13 +4,16 @@
 # browser's own cases.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-export DEBIAN_FRONTEND=noninteractive
-if ! command -v chromium >/dev/null; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends chromium npm >/dev/null
-fi
-command -v npm >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; $sudo apt-get install -y -q --no-install-recommends npm >/dev/null; }
-(cd web/tests && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+# Chromium and npm are asked for only when their commands are missing: a Node.js that brings
+# its own npm (NodeSource's) conflicts with Debian's npm package.
+# shellcheck source=../../scripts/lib/apt.sh
+. scripts/lib/apt.sh
+need_cmd chromium chromium
+need_cmd node nodejs
+need_cmd npm npm
+apt_install_missing browser-tests
+(cd web/tests && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+  { echo "browser-tests: npm ci in web/tests failed (its messages are above)" >&2; exit 1; }
 harness=build/release/tests/e2e/deskpick_e2e
 work=build/web-e2e
 rm -rf "$work"
