@@ -219,6 +219,10 @@ void BuildEraseDialog(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   GameObject* dialog = ui::Fill("EraseDialog", canvas);
   auto* erase = dialog->AddComponent<game::EraseDialog>();
   panel->eraseDialog = erase;
+  engine::Ref<game::NaiteisyaIchiranPanel> list(panel);
+  erase->onErased = [list] {
+    if (list) list->Refresh();
+  };
   engine::Ref<game::EraseDialog> ref(erase);
   const game::EraseTexts texts = game::EraseTextsFor(engine::Application::systemLanguage());
   GameObject* dim = ui::Fill("Dim", dialog);

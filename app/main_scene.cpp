@@ -8,10 +8,13 @@
 #include "app/widgets.h"
 #include "engine/world.h"
 #include "framework/core/game_consts.h"
+#include "framework/core/sound_pause_components.h"
 #include "framework/share/corvane_native_share.h"
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
+#include "game/player_texts.h"
 #include "game/screen_music.h"
+#include "game/sound_manager.h"
 
 namespace app {
 namespace {
@@ -98,11 +101,33 @@ std::shared_ptr<engine::AnimatorController> ScreenAnimations() {
   return ctl;
 }
 
+// Two white bars on the button's face.
+void PauseIcon(GameObject* button) {
+  GameObject* content = button->Find("Content");
+  for (float x : {-9.0f, 9.0f}) {
+    GameObject* bar = ui::Node("Bar", content ? content : button);
+    bar->rect.Place({0.5f, 0.5f}, {x * 0.9f, 0}, {9, 26});
+    ui::Panel(bar, c::kWhite, 3)->raycastTarget = false;
+  }
+}
+
 void BuildHeader(GameObject* safe, game::PanelController* pc) {
-  GameObject* header = ui::MakeHeader(safe, 136);
+  engine::Ref<game::PanelController> run(pc);
+  // During a run the back button pauses it (the choice to end it is in the dialog).
+  GameObject* header = ui::MakeHeader(safe, 136, [run] {
+    if (run && run->InRun())
+      run->Pause();
+    else
+      ui::FadeTo("Title");
+  });
+  GameObject* pause = ui::MakeButton(header, "PauseButton", "", {1, 0.5f}, {-146, 0}, {64, 64},
+                                     ui::Style(ui::Tone::Orange), [run] {
+                                       if (run) run->Pause();
+                                     });
+  PauseIcon(pause);
 
   GameObject* prog = ui::Node("Progress", header);
-  prog->rect.Place({0.5f, 0.5f}, {-10, 2}, {260, 100});
+  prog->rect.Place({0.5f, 0.5f}, {-34, 2}, {260, 100});
   GameObject* num = ui::Fill("Number", prog);
   pc->_proglessNumText =
       ui::Label(num, "1", 74, c::kOrange, engine::TextAnchor::MiddleCenter, true);
@@ -229,6 +254,10 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {560, 780}, 30);
   GameObject* face = ui::Fill("Face", card);
   ui::Picture(face, "ui_result_panel", c::kCream);
+  GameObject* confetti = ui::Fill("Confetti", card);
+  ui::Picture(confetti, "ui_result_confetti", {1, 1, 1, 0})->raycastTarget = false;
+  confetti->SetActive(false);
+  pc->_confetti = confetti;
 
   GameObject* head = ui::Node("Heading", card);
   head->rect.Place({0.5f, 1}, {0, -14}, {520, 36});
@@ -263,6 +292,19 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   g->fitHeight = true;
   sr->content = content;
   pc->scrollRect = sr;
+  // A run with no hire says so in the box (which stays empty).
+  GameObject* none = ui::Node("NoHire", card);
+  none->rect.Place({0.5f, 1}, {0, -164}, {492, 492});
+  none->rect.pivot = {0.5f, 1};
+  GameObject* noneLine = ui::Node("Text", none);
+  noneLine->rect.Place({0.5f, 0.5f}, {0, 26}, {440, 60});
+  ui::Label(noneLine, game::texts::kNobodyHired, 34, c::kBrown, engine::TextAnchor::MiddleCenter,
+            true);
+  GameObject* noneHint = ui::Node("Hint", none);
+  noneHint->rect.Place({0.5f, 0.5f}, {0, -30}, {440, 40});
+  ui::Label(noneHint, game::texts::kNobodyHiredHint, 23, c::kMuted);
+  none->SetActive(false);
+  pc->_noHireView = none;
   for (int i = 0; i < kResultSlots; ++i) {
     GameObject* slot = ui::Node("Hire", content);
     auto* img = slot->AddComponent<engine::Image>();
@@ -288,7 +330,40 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
         "个性面试官", "我这一局录取了" + std::to_string(hired) + "位应聘者，快来挑战吧！",
         corvane::GameConsts::GAME_INFO_URL());
   });
+  // A run that beat the best run: a gold tag in the band's corner, clear of the count.
+  GameObject* best = ui::Node("NewBest", card);
+  best->rect.Place({0, 1}, {86, -36}, {124, 42});
+  ui::Panel(best, c::kGold, 21)->raycastTarget = false;
+  ui::ShadowLabel(best, game::texts::kNewBest, 24, c::kWhite);
+  best->AddComponent<ui::PopIn>()->from = 0.4f;
+  best->SetActive(false);
+  pc->_newBestMark = best;
   result->SetActive(false);
+}
+
+void BuildPauseDialog(GameObject* panel, game::PanelController* pc) {
+  GameObject* dialog = ui::Fill("PauseDialog", panel);
+  GameObject* dim = ui::Fill("Dim", dialog);
+  ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.6f), 0);  // keeps taps off the grid
+  ui::ShadowFor(dialog, {0.5f, 0.5f}, {0, 0}, {470, 400}, 30);
+  GameObject* card = ui::Node("Card", dialog);
+  card->rect.Place({0.5f, 0.5f}, {0, 0}, {470, 400});
+  ui::Picture(card, "ui_panel", c::kCream);
+  GameObject* title = ui::Node("Title", card);
+  title->rect.Place({0.5f, 1}, {0, -34}, {400, 64});
+  title->rect.pivot = {0.5f, 1};
+  ui::Label(title, game::texts::kPauseTitle, 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  engine::Ref<game::PanelController> run(pc);
+  ui::MakeButton(dialog, "ResumeButton", game::texts::kResume, {0.5f, 0.5f}, {0, -6}, {360, 96},
+                 ui::Style(ui::Tone::Orange, 38, "ui_icon_play", 40), [run] {
+                   if (run) run->Resume();
+                 });
+  ui::MakeButton(dialog, "EndButton", game::texts::kEndRun, {0.5f, 0.5f}, {0, -122}, {360, 88},
+                 ui::Style(ui::Tone::Blue, 34, "ui_icon_home", 36), [run] {
+                   if (run) run->TimeUp();
+                 });
+  dialog->SetActive(false);
+  pc->_pauseDialog = dialog;
 }
 
 void BuildBorder(GameObject* panel, game::PanelController* pc) {
@@ -322,6 +397,14 @@ void BuildMain() {
   BuildBorder(panel, pc);
   BuildIntro(panel);
   BuildResult(panel, pc);
+  BuildPauseDialog(panel, pc);
+  // The game pause silences the music and the effects.
+  if (auto* sm = game::SoundManager::instance()) {
+    auto* quiet = panel->AddComponent<corvane::SoundPauseComponents>();
+    quiet->CAudiosources.emplace();
+    for (auto& src : {sm->bgmAudioSource, sm->seAudioSource})
+      if (src) quiet->CAudiosources->push_back(src);
+  }
   auto* anim = panel->AddComponent<engine::Animator>();
   anim->controller = ScreenAnimations();
   pc->_animator = anim;

@@ -24,7 +24,7 @@ void RegisterScenes() {
   });
   Resources::RegisterSceneAssets("Main", [] {
     return Resources::AssetList{
-        {"bg_game", "ui_border_warning", "ui_result_panel", "ui_stamp_hired"},
+        {"bg_game", "ui_border_warning", "ui_result_panel", "ui_result_confetti", "ui_stamp_hired"},
         {"bgmGame", "seStart", "seKoseiteki", "seBotukosei", "seLastExplode", "seStamp",
          "seGameOver"}};
   });

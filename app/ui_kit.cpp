@@ -107,13 +107,14 @@ ButtonStyle Style(Tone tone, float fontSize, const std::string& icon, float icon
   return s;
 }
 
-GameObject* MakeHeader(GameObject* safe, float height) {
+GameObject* MakeHeader(GameObject* safe, float height, std::function<void()> onBack) {
   GameObject* header = Node("Header", safe);
   header->rect.Place({0.5f, 1}, {0, -12}, {616, height});
   header->rect.pivot = {0.5f, 1};
   Picture(header, "ui_panel", color::kCream)->raycastTarget = false;
+  if (!onBack) onBack = [] { FadeTo("Title"); };
   GameObject* b = MakeButton(header, "BackButton", "", {0, 0.5f}, {20, 0}, {88, 88},
-                             Style(Tone::Blue, 38, "ui_icon_back", 40), [] { FadeTo("Title"); });
+                             Style(Tone::Blue, 38, "ui_icon_back", 40), std::move(onBack));
   b->rect.pivot = {0, 0.5f};
   return header;
 }

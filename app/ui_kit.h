@@ -68,7 +68,9 @@ engine::Image* Picture(engine::GameObject* obj, const std::string& sprite,
 
 // The header card at the top of a screen's safe area, with the back button that fades to the
 // title on its left; the screen adds its own content to it.
-engine::GameObject* MakeHeader(engine::GameObject* safe, float height);
+// `onBack` replaces the fade to the title (the game screen pauses a run instead).
+engine::GameObject* MakeHeader(engine::GameObject* safe, float height,
+                               std::function<void()> onBack = {});
 // The panel kept inside the safe part of the picture.
 engine::GameObject* MakeSafeArea(engine::GameObject* parent);
 

@@ -28,9 +28,17 @@ HiredCount CountHired() {
 }
 
 void HiredCountText::Start() {
+  Update();
+}
+
+void HiredCountText::Update() {
+  auto* gm = game::GameManager::instance();
+  std::size_t names = gm ? gm->saveData.nList.size() : 0;
+  if (names == seen_) return;
   if (auto* t = GetComponent<engine::Text>()) {
     HiredCount c = CountHired();
     t->text = prefix + std::to_string(c.hired) + " / " + std::to_string(c.total) + suffix;
+    seen_ = names;
   }
 }
 

@@ -18,12 +18,17 @@ struct HiredCount {
 };
 HiredCount CountHired();
 
-// Writes the hired count into its text when the screen starts: "<prefix>N / M<suffix>".
+// Writes the hired count into its text: "<prefix>N / M<suffix>", and again whenever it changes
+// (an erase while the screen is open).
 class HiredCountText : public engine::Component {
   ENGINE_COMPONENT(HiredCountText)
  public:
   std::string prefix, suffix;
   void Start() override;
+  void Update() override;
+
+ private:
+  std::size_t seen_ = std::size_t(-1);  // hired names at the last write
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/game_manager.h"
 
 namespace game {
 namespace {
@@ -48,9 +49,13 @@ bool EraseDialog::isOpen() const {
 
 void EraseDialog::Erase() {
   if (!isOpen()) return;
-  engine::PlayerPrefs::DeleteAll();
+  if (auto* gm = GameManager::instance())
+    gm->Erase();
+  else
+    engine::PlayerPrefs::DeleteAll();
   engine::Debug::LogWarning("[NaiteisyaIchiranPanel]stored values erased");
   gameObject()->SetActive(false);
+  if (onErased) onErased();
 }
 
 void EraseDialog::Cancel() {

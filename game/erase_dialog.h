@@ -1,6 +1,7 @@
 // erase_dialog.h: the hired list's confirmation before the stored values are erased.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -14,7 +15,7 @@ struct EraseTexts {
 EraseTexts EraseTextsFor(const std::string& language);
 
 // On the dialog's object, which starts switched off. Erase() deletes every value of the
-// preference store; Cancel() keeps them; both close the dialog.
+// preference store and the live hired list; Cancel() keeps them; both close the dialog.
 class EraseDialog : public engine::Component {
   ENGINE_COMPONENT(EraseDialog)
  public:
@@ -23,6 +24,8 @@ class EraseDialog : public engine::Component {
   void Erase();
   void Cancel();
   bool isOpen() const;
+  // Run after an erase, so the screen shows the emptied list at once.
+  std::function<void()> onErased;
 };
 
 }  // namespace game

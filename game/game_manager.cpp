@@ -1,6 +1,7 @@
 // game_manager.cpp: the game record's life: stored under "SAVEDATA", tables parsed at start.
 #include "game/game_manager.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -133,6 +134,24 @@ void GameManager::Save() {
 
 void GameManager::Reset() {
   engine::PlayerPrefs::DeleteAll();
+}
+
+void GameManager::Erase() {
+  engine::PlayerPrefs::DeleteAll();
+  // The tables stay: they come from the shipped files, not from the stored record.
+  saveData.nList.clear();
+  saveData.currentQList.clear();
+  engine::Debug::LogWarning("[GameManager]stored values and the hired list erased");
+}
+
+int GameManager::BestRun() const {
+  return std::max(0, engine::PlayerPrefs::GetInt(kBestKey, 0));
+}
+
+bool GameManager::OfferRun(int hires) {
+  if (hires <= BestRun()) return false;
+  engine::PlayerPrefs::SetInt(kBestKey, hires);
+  return true;
 }
 
 void GameManager::parseQ(const std::string& text) {

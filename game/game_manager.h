@@ -31,6 +31,14 @@ class GameManager : public engine::Component {
   void Save();
   void Load();
   void Reset();
+  // The player's erase: every stored value goes, and the live record follows the stored one
+  // (no hires, no deck), so no later Save() writes the old hires back.
+  void Erase();
+  // The most hires in one run, kept under kBestKey beside the record (whose format it leaves).
+  static constexpr const char* kBestKey = "BESTRUN";
+  int BestRun() const;
+  // Keeps `hires` as the best run when it beats the stored one; true when it did.
+  bool OfferRun(int hires);
   void parseQ(const std::string& text);
   void parseS(const std::string& text);
 

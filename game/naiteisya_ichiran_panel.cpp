@@ -50,24 +50,37 @@ engine::Routine NaiteisyaIchiranPanel::View() {
   for (std::size_t i = 0; i < ListModelArr.size(); ++i) {
     co_await engine::WaitForSeconds{0.05f};
     if (i >= imageArr.size()) co_return;
-    engine::Image* entry = imageArr[i].get();
-    if (!entry) continue;
-    const ListModel l = ListModelArr[i];
-    auto* stars = entry->gameObject()->GetComponent<StarImage>();
-    entry->color = kSilhouette;
-    entry->gameObject()->SetActive(true);
-    entry->sprite = l.imageA;
-    if (Hired(l.imageB)) {
-      entry->sprite = l.imageB;
-      if (stars && stars->star2) stars->star2->SetActive(true);
-      entry->color = engine::Color::White();
-    }
-    if (Hired(l.imageA)) {
-      entry->sprite = l.imageA;
-      if (stars && stars->star1) stars->star1->SetActive(true);
-      entry->color = engine::Color::White();
-    }
+    filled_ = i + 1;
+    Look(i);
   }
+}
+
+void NaiteisyaIchiranPanel::Look(std::size_t i) {
+  engine::Image* entry = imageArr[i].get();
+  if (!entry) return;
+  const ListModel l = ListModelArr[i];
+  auto* stars = entry->gameObject()->GetComponent<StarImage>();
+  entry->color = kSilhouette;
+  entry->gameObject()->SetActive(true);
+  entry->sprite = l.imageA;
+  if (stars && stars->star1) stars->star1->SetActive(false);
+  if (stars && stars->star2) stars->star2->SetActive(false);
+  if (Hired(l.imageB)) {
+    entry->sprite = l.imageB;
+    if (stars && stars->star2) stars->star2->SetActive(true);
+    entry->color = engine::Color::White();
+  }
+  if (Hired(l.imageA)) {
+    entry->sprite = l.imageA;
+    if (stars && stars->star1) stars->star1->SetActive(true);
+    entry->color = engine::Color::White();
+  }
+}
+
+void NaiteisyaIchiranPanel::Refresh() {
+  for (std::size_t i = 0; i < filled_ && i < imageArr.size() && i < ListModelArr.size(); ++i)
+    Look(i);
+  if (auto* view = DetailView()) view->SetActive(false);
 }
 
 void NaiteisyaIchiranPanel::OpenDetail(engine::Image* img) {

@@ -47,6 +47,9 @@ class NaiteisyaIchiranPanel : public engine::Component {
   void OpenDetail(engine::Image* img);
   bool Check() const;
   engine::Routine View();
+  // Gives the entries filled so far their look from the live hired list again (after an erase)
+  // and closes the detail view.
+  void Refresh();
 
   // The detail view: two levels above dText2.
   engine::GameObject* DetailView() const;
@@ -55,6 +58,8 @@ class NaiteisyaIchiranPanel : public engine::Component {
   static std::string Lines(const std::string& info);
 
  private:
+  void Look(std::size_t i);
+  std::size_t filled_ = 0;  // entries View() has reached
   bool erasing_ = false;
 };
 

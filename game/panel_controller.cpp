@@ -7,6 +7,8 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "framework/core/corvane_system.h"
+#include "framework/core/cv_interrupt_gate.h"
 #include "game/ad_mob_manager.h"
 #include "game/game_manager.h"
 #include "game/sound_manager.h"
@@ -63,7 +65,11 @@ void PanelController::Start() {
     engine::Debug::LogError("[PanelController]the question deck is empty; no run is played");
   }
   _naiteisyaList.clear();
-  if (!_endFlag) Invoke("ActiveEventSystem", 1.05f);
+  if (!_endFlag) {
+    Invoke("ActiveEventSystem", 1.05f);
+    // The promotion panel and the rating prompt wait for the result panel (or the title).
+    corvane::CVInterruptGate::Hold(true);
+  }
   AdMobManager::instance()->DestroyBanner();
   if (gameCount > 1) AdMobManager::instance()->RequestInterstitial();
 }
@@ -112,7 +118,18 @@ engine::Image* PanelController::SlotImage(engine::Button* btn) const {
 }
 
 void PanelController::Update() {
-  if (_endFlag || !_timerFlag) return;
+  if (_endFlag && borderFrom_ >= 0 && _borderM) {
+    // The warning ends with the run: gone by the time the result panel is up.
+    sinceEnd_ += engine::Time::deltaTime();
+    float k = std::clamp(1 - sinceEnd_ / kBorderFadeSeconds, 0.0f, 1.0f);
+    _borderM->color.a = borderFrom_ * k;
+    if (k <= 0) {
+      _borderM->color = engine::Color::Clear();
+      borderFrom_ = -1;
+    }
+  }
+  // Paused: the game pause keeps the music's pitch at 0, so the warning leaves it alone.
+  if (_endFlag || !_timerFlag || paused_) return;
   _timer -= engine::Time::deltaTime();
   if (_timerImage) _timerImage->fillAmount = std::max(0.0f, _timer / TIME_MAX);
   if (_timer <= 5) {
@@ -125,10 +142,47 @@ void PanelController::Update() {
     if (const Q* q = Current()) EndRun(*q);
 }
 
-// Leaving the screen in the last seconds must not carry the raised pitch to the next one.
+// Leaving the screen in the last seconds must not carry the raised pitch to the next one, nor
+// a pause or the hold on pop-ups.
 void PanelController::OnDestroy() {
+  if (paused_) SetPaused(false);
+  if (!_endFlag) corvane::CVInterruptGate::Hold(false);
   if (auto* sm = SoundManager::instance(); sm && sm->bgmAudioSource)
     sm->bgmAudioSource->set_pitch(1);
+}
+
+void PanelController::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    // The dialog needs taps even when the run's input is off (the intro, a wrong tap's
+    // block); its own backdrop keeps them off the grid.
+    inputWasOn_ = _eventSystem && _eventSystem->activeSelf();
+    if (_eventSystem) _eventSystem->SetActive(true);
+    if (_pauseDialog) _pauseDialog->SetActive(true);
+    corvane::CorvaneSystem::SetGamePauseActive(true);
+  } else {
+    if (_pauseDialog) _pauseDialog->SetActive(false);
+    if (_eventSystem) _eventSystem->SetActive(inputWasOn_);
+    corvane::CorvaneSystem::SetGamePauseActive(false);
+  }
+}
+
+void PanelController::Pause() {
+  if (!InRun()) return;
+  SetPaused(true);
+}
+
+void PanelController::Resume() {
+  SetPaused(false);
+}
+
+void PanelController::TimeUp() {
+  if (_endFlag) return;
+  SetPaused(false);
+  if (const Q* q = Current()) EndRun(*q);
+  // Ended in the intro or a wrong tap's block: the result panel's buttons take taps.
+  if (_eventSystem) _eventSystem->SetActive(true);
 }
 
 void PanelController::click(engine::Button* btn) {
@@ -167,6 +221,16 @@ void PanelController::click(engine::Button* btn) {
 void PanelController::EndRun(const Q& shown) {
   if (_timerImage) _timerImage->fillAmount = 0;
   _endFlag = true;
+  corvane::CVInterruptGate::Hold(false);
+  if (_borderM && _borderM->color.a > 0) {
+    borderFrom_ = _borderM->color.a;
+    sinceEnd_ = 0;
+  }
+  // The panel shows its state as it comes up: confetti for hires, a line in the empty box else.
+  const bool hired = !_naiteisyaList.empty();
+  if (_confetti) _confetti->SetActive(hired);
+  if (_noHireView) _noHireView->SetActive(!hired);
+  if (_newBestMark) _newBestMark->SetActive(false);
   auto* sm = SoundManager::instance();
   if (sm && sm->bgmAudioSource) sm->bgmAudioSource->set_pitch(1);
   MissEffect(shown);
@@ -181,6 +245,7 @@ void PanelController::EndRun(const Q& shown) {
   auto& nList = GameManager::instance()->saveData.nList;
   for (const auto& name : _naiteisyaList)
     if (std::find(nList.begin(), nList.end(), name) == nList.end()) nList.push_back(name);
+  newBest_ = GameManager::instance()->OfferRun(int(_naiteisyaList.size()));
   GameManager::instance()->Save();
 }
 
@@ -211,6 +276,7 @@ engine::Routine PanelController::Clear() {
     if (scrollRect) scrollRect->verticalNormalizedPosition = 0;
   }
   if (_resultText) _resultText->text = std::to_string(_proglessNum) + "人录取!";
+  if (newBest_ && _newBestMark) _newBestMark->SetActive(true);
 }
 
 void PanelController::Dump(engine::Json& out) const {
@@ -221,6 +287,8 @@ void PanelController::Dump(engine::Json& out) const {
   out["timerFlag"] = _timerFlag;
   out["endFlag"] = _endFlag;
   out["naiteisyaList"] = _naiteisyaList;
+  out["paused"] = paused_;
+  out["newBest"] = newBest_;
 }
 
 }  // namespace game

@@ -19,6 +19,9 @@ class PanelController : public engine::Component {
   // Portrait slots of the game screen's grid; the question table is checked against it.
   static constexpr int kGridSlots = 36;
   static constexpr engine::Vector2 kBaseCellSize{220, 350};
+  // The warning border fades out after the end, gone before the result panel comes up (0.5 s
+  // after it, the screen's "result" animation).
+  static constexpr float kBorderFadeSeconds = 0.4f;
   static engine::PerRunValue<int>
       gameCount;  // runs started since the last "cm_result"; lives as long as the app
 
@@ -41,6 +44,13 @@ class PanelController : public engine::Component {
   engine::Ref<engine::Text> _messageText;
   // The room the grid is centred in (its parent's inner size); the grid is sized to its cells.
   engine::Vector2 _gridArea{620, 800};
+  // Result panel states: the line in the empty box of a run with no hire, the confetti of a
+  // run with hires, the mark of a run that beat the best run.
+  engine::Ref<engine::GameObject> _noHireView;
+  engine::Ref<engine::GameObject> _confetti;
+  engine::Ref<engine::GameObject> _newBestMark;
+  // Resume and End run, over the screen while the run is paused.
+  engine::Ref<engine::GameObject> _pauseDialog;
 
   // Run state.
   int _proglessNum = 0;
@@ -62,6 +72,17 @@ class PanelController : public engine::Component {
   void MissEffect(const Q& q);
   engine::Routine Clear();
 
+  // The run is being played: started, not over (pausing is possible).
+  bool InRun() const { return !_endFlag; }
+  bool IsPaused() const { return paused_; }
+  // Freezes the run through the framework's game pause and shows Resume and End run.
+  void Pause();
+  void Resume();
+  // Ends the run as the timer running out would: the hires so far are kept and shown.
+  // Also for the page being hidden; does nothing once the run is over.
+  void TimeUp();
+  bool newBest() const { return newBest_; }
+
   static engine::Vector2 CellSizeFor(int num);
   // Columns for num portraits: square counts as squares, never one portrait alone on the last
   // row when a wider row still fits `maxWidth`.
@@ -73,6 +94,14 @@ class PanelController : public engine::Component {
   void EndRun(const Q& shown);
   // Slot index shown by each grid button, so a tap knows its image.
   engine::Image* SlotImage(engine::Button* btn) const;
+  // Sets the pause dialog and the framework's game pause together.
+  void SetPaused(bool paused);
+
+  bool paused_ = false;
+  bool inputWasOn_ = false;  // the event system's state when the pause began
+  bool newBest_ = false;
+  float borderFrom_ = -1;  // the border's alpha when the run ended, faded out until the panel
+  float sinceEnd_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "framework/core/cv_interrupt_gate.h"
 
 namespace corvane {
 namespace {
@@ -58,7 +59,8 @@ void CorvaneAppRate::ShowRateApp() {
   }
   if (OnDevice(engine::RuntimePlatform::Android)) {
     engine::Debug::LogWarning("Show RateApp");
-    ShowRateDialog();
+    // Never over a running question: asked for during a run, it opens after it.
+    CVInterruptGate::WhenOpen(ShowRateDialog);
   }
 }
 

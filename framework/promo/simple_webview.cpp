@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "framework/core/cv_core_utils.h"
+#include "framework/core/cv_interrupt_gate.h"
 #include "framework/promo/elysium_stand_in.h"
 #include "framework/promo/velto_ad_adc.h"
 #include "framework/promo/velto_ad_msg_parser.h"
@@ -178,19 +179,10 @@ void SimpleWebview::ShowWebview(const std::string& pUrl, bool /*isLandScape*/) {
   TryReachUrl(
       pUrl,
       [self, pUrl] {
-        if (!self) return;
-        self->isClickable = false;
-        self->Url = pUrl;
-        if (self->WebviewCanvas) {
-          if (auto* group = self->WebviewCanvas->GetComponent<engine::CanvasGroup>()) {
-            group->alpha = 0;
-            group->blocksRaycasts = true;  // shown from now on: the game below stays still
-          }
-          if (auto* animator = self->WebviewCanvas->GetComponent<engine::Animator>())
-            animator->SetBool("createDialog", true);
-        }
-        self->StartCoroutine(self->ShowRoutine());
-        if (self->ContentText) self->ContentText->text.clear();
+        // Never over a running question: a list that arrives during a run shows after it.
+        CVInterruptGate::WhenOpen([self, pUrl] {
+          if (self) self->Reveal(pUrl);
+        });
       },
       [self, pUrl] {
         if (!self) return;
@@ -198,6 +190,21 @@ void SimpleWebview::ShowWebview(const std::string& pUrl, bool /*isLandScape*/) {
         self->isClickable = true;
         self->Close();
       });
+}
+
+void SimpleWebview::Reveal(const std::string& pUrl) {
+  isClickable = false;
+  Url = pUrl;
+  if (WebviewCanvas) {
+    if (auto* group = WebviewCanvas->GetComponent<engine::CanvasGroup>()) {
+      group->alpha = 0;
+      group->blocksRaycasts = true;  // shown from now on: the game below stays still
+    }
+    if (auto* animator = WebviewCanvas->GetComponent<engine::Animator>())
+      animator->SetBool("createDialog", true);
+  }
+  StartCoroutine(ShowRoutine());
+  if (ContentText) ContentText->text.clear();
 }
 
 void SimpleWebview::TryReachUrl(const std::string& url, Callback onSuccess, Callback onFail) {

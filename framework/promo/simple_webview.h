@@ -78,6 +78,8 @@ class SimpleWebview : public engine::Component {
   void Dump(engine::Json& out) const override;
 
  private:
+  // The list is in: the dialog comes in and its countdown starts.
+  void Reveal(const std::string& pUrl);
   engine::Routine ShowRoutine();
   void BuildList(const std::string& json, const Callback& onSuccess, const Callback& onFail);
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs.h"
+#include "framework/core/corvane_system.h"
+#include "framework/core/cv_interrupt_gate.h"
 #include "tests/game/game_test_support.h"
 
 namespace {
@@ -377,6 +379,159 @@ TEST_F(QuizRun, AnEmptyDeckShowsAMessageInsteadOfARun) {
   Advance(2);
   EXPECT_FALSE(pc()->_timerFlag);
   EXPECT_EQ(log.Count("question deck is empty", engine::LogType::Error), 1);
+}
+
+TEST_F(QuizRun, AnEmptyRunSaysSoInTheBoxWithoutConfettiAndAHiringRunHasConfetti) {
+  StartRun(Endless());
+  UntilEnd();
+  Advance(1.5);
+  EXPECT_TRUE(pc()->_noHireView->activeSelf());
+  EXPECT_FALSE(pc()->_confetti->activeSelf());
+  EXPECT_FALSE(pc()->_newBestMark->activeSelf());
+  EXPECT_FALSE(pc()->newBest());  // 0 beats nothing
+
+  StartRun(Endless());
+  UntilPlaying();
+  TapRight();
+  UntilEnd();
+  Advance(1.5);
+  EXPECT_FALSE(pc()->_noHireView->activeSelf());
+  EXPECT_TRUE(pc()->_confetti->activeSelf());
+}
+
+TEST_F(QuizRun, TheWarningBorderIsGoneWhenTheResultPanelIsUp) {
+  StartRun(Endless());
+  UntilPlaying();
+  SetTimer(0.5f);
+  Advance(0.45);
+  ASSERT_FALSE(pc()->_endFlag);
+  EXPECT_GT(pc()->_borderM->color.a, 0.8f);
+  UntilEnd();
+  auto* result = pc()->gameObject()->Find("ResultPanel");
+  for (int i = 0; i < 600 && !result->activeSelf(); ++i) Step();
+  ASSERT_TRUE(result->activeSelf());
+  EXPECT_EQ(pc()->_borderM->color.a, 0);
+}
+
+TEST_F(QuizRun, TheBestRunIsKeptInItsOwnKeyAndMarkedOnlyWhenBeaten) {
+  const std::string before = engine::PlayerPrefs::GetString("SAVEDATA");
+  struct Run {
+    int hires;
+    bool newBest;
+    int best;
+  } runs[] = {{2, true, 2}, {1, false, 2}, {2, false, 2}, {3, true, 3}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.hires);
+    StartRun(Endless());
+    UntilPlaying();
+    for (int i = 0; i < r.hires; ++i) TapRight();
+    UntilEnd();
+    Advance(1.5);
+    EXPECT_EQ(pc()->newBest(), r.newBest);
+    EXPECT_EQ(pc()->_newBestMark->activeSelf(), r.newBest);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(game::GameManager::kBestKey), r.best);
+  }
+  // The record's own format is unchanged: no best-run member in it.
+  EXPECT_EQ(engine::PlayerPrefs::GetString("SAVEDATA").find("best"), std::string::npos);
+}
+
+TEST_F(QuizRun, PauseFreezesTheRunAndSilencesItsSoundsUntilResumed) {
+  StartRun(Endless());
+  UntilPlaying();
+  TapRight();
+  SetTimer(4);
+  Step();
+  auto* bgm = sm()->bgmAudioSource.get();
+  TapThroughInput(Find("Canvas/GamePanel/SafeArea/Header/PauseButton"));
+  ASSERT_TRUE(pc()->IsPaused());
+  EXPECT_TRUE(corvane::CorvaneSystem::IsGamePause());
+  EXPECT_TRUE(pc()->_pauseDialog->activeSelf());
+  EXPECT_EQ(bgm->pitch(), 0);
+  EXPECT_EQ(sm()->seAudioSource->pitch(), 0);
+  const float left = pc()->_timer;
+  Advance(3);
+  EXPECT_EQ(pc()->_timer, left);
+  // The dialog's backdrop keeps taps off the grid.
+  TapThroughInput(pc()->_imageList[std::size_t(pc()->_correctNo)]->gameObject());
+  EXPECT_EQ(pc()->_naiteisyaList.size(), 1u);
+  TapThroughInput(Find("Canvas/GamePanel/PauseDialog/ResumeButton"));
+  EXPECT_FALSE(pc()->IsPaused());
+  EXPECT_FALSE(corvane::CorvaneSystem::IsGamePause());
+  EXPECT_FALSE(pc()->_pauseDialog->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  Step();
+  EXPECT_LT(pc()->_timer, left);
+  EXPECT_GT(bgm->pitch(), 1);  // the warning's pitch is back
+}
+
+TEST_F(QuizRun, TheBackButtonPausesARunAndEndRunEndsItAsTheTimerWould) {
+  gm()->saveData.nList = {"chara09_b"};
+  StartRun(Endless());
+  UntilPlaying();
+  TapRight();
+  TapRight();
+  TapThroughInput(Find("Canvas/GamePanel/SafeArea/Header/BackButton"));
+  ASSERT_TRUE(pc()->IsPaused());
+  Advance(1);
+  EXPECT_EQ(engine::SceneManager::activeSceneName(), "Main");  // not thrown away
+  TapThroughInput(Find("Canvas/GamePanel/PauseDialog/EndButton"));
+  EXPECT_TRUE(pc()->_endFlag);
+  EXPECT_FALSE(pc()->IsPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  Step();
+  EXPECT_EQ(ScreenAnimator()->state(), "result");
+  auto stored =
+      engine::JsonUtility::FromJson<game::SaveData>(engine::PlayerPrefs::GetString("SAVEDATA"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->nList, (std::vector<std::string>{"chara09_b", "chara01_a"}));
+  Advance(1.5);
+  EXPECT_EQ(pc()->_resultText->text, "2人录取!");
+  EXPECT_EQ(ActiveResults(), 2);
+  // Once over, the back button leaves for the title.
+  TapThroughInput(Find("Canvas/GamePanel/SafeArea/Header/BackButton"));
+  EXPECT_FALSE(pc()->IsPaused());
+}
+
+TEST_F(QuizRun, PausingInTheIntroOrAWrongTapsBlockStillTakesTheDialogsTaps) {
+  StartRun(Endless());
+  Advance(0.4);   // the curtain has faded out
+  pc()->Pause();  // the intro: the run's input is not on yet
+  TapThroughInput(Find("Canvas/GamePanel/PauseDialog/ResumeButton"));
+  EXPECT_FALSE(pc()->IsPaused());
+  UntilPlaying();
+  TapWrong();
+  pc()->Pause();
+  TapThroughInput(Find("Canvas/GamePanel/PauseDialog/ResumeButton"));
+  EXPECT_FALSE(pc()->IsPaused());
+  Advance(0.6);  // the block ends as it would have
+  EXPECT_TRUE(pc()->_eventSystem->activeSelf());
+}
+
+TEST_F(QuizRun, LeavingAPausedRunLetsTimeRunAgain) {
+  StartRun(Endless());
+  UntilPlaying();
+  pc()->Pause();
+  world().LoadScene("Title");
+  Step();
+  EXPECT_FALSE(corvane::CorvaneSystem::IsGamePause());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(corvane::CVInterruptGate::IsHeld());
+}
+
+TEST_F(QuizRun, PopUpsAskedForDuringARunWaitForItsEnd) {
+  int shown = 0;
+  StartRun(Endless());
+  EXPECT_TRUE(corvane::CVInterruptGate::IsHeld());
+  UntilPlaying();
+  corvane::CVInterruptGate::WhenOpen([&] { ++shown; });
+  corvane::CVInterruptGate::WhenOpen([&] { shown += 10; });
+  Advance(2);
+  EXPECT_EQ(shown, 0);
+  UntilEnd();
+  Step();
+  EXPECT_EQ(shown, 11);  // in the frame after the end, in the order asked
+  corvane::CVInterruptGate::WhenOpen([&] { ++shown; });
+  EXPECT_EQ(shown, 12);  // the result panel is no run: at once
 }
 
 }  // namespace

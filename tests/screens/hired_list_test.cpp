@@ -152,7 +152,7 @@ TEST_F(HiredList, TheDetailWorksThroughTaps) {
   EXPECT_FALSE(DetailOn());
 }
 
-TEST_F(HiredList, FiveTouchesAskFirstAndOnlyEraseDeletesTheStore) {
+TEST_F(HiredList, FiveTouchesAskFirstAndOnlyEraseDeletesTheStoreAndTheLiveList) {
   gm()->Save();
   OpenList();
   auto* dialog = panel()->eraseDialog.get();
@@ -175,16 +175,29 @@ TEST_F(HiredList, FiveTouchesAskFirstAndOnlyEraseDeletesTheStore) {
   ASSERT_TRUE(dialog->isOpen());
   engine::PlayerPrefs::SetString("other", "x");
   Advance(0.3);  // the card has popped in
+  Advance(0.5);  // every entry filled
   TapThroughInput(Find("Canvas/EraseDialog/Card/EraseButton"));
   EXPECT_FALSE(dialog->isOpen());
   EXPECT_TRUE(engine::PlayerPrefs::All().empty());
-  EXPECT_EQ(gm()->saveData.nList.size(), 3u);  // the live record is untouched
+  // The live record follows the stored one: the open list shows nobody hired at once.
+  EXPECT_TRUE(gm()->saveData.nList.empty());
+  Step();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Entry(i)->color, kSilhouette);
+    EXPECT_FALSE(Stars(i)->star1->activeSelf());
+    EXPECT_FALSE(Stars(i)->star2->activeSelf());
+  }
+  EXPECT_EQ(Find("Canvas/SafeArea/Header/Count/Text")->GetComponent<engine::Text>()->text, "0 / 4");
+  // The next run stores its own hire only: nothing erased comes back.
   StartRun({gametest::Question(1, 1, 1, 200, "chara05_a", "chara05_n", 4)});
-  UntilEnd();
+  UntilPlaying();
+  TapRight();
+  pc()->TimeUp();
   auto stored =
       engine::JsonUtility::FromJson<game::SaveData>(engine::PlayerPrefs::GetString("SAVEDATA"));
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->nList, gm()->saveData.nList);
+  EXPECT_EQ(stored->nList, std::vector<std::string>{"chara05_a"});
   EXPECT_EQ(stored->sList.size(), 4u);
 }
 

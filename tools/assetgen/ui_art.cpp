@@ -188,6 +188,13 @@ Canvas ResultPanel() {
   // The well that holds the hired portraits.
   c.Fill(RoundRect(40, 160, 540, 660, 24), Rgb(0xf4e4cc));
   c.Fill(Ring(RoundRect(40, 160, 540, 660, 24), 2), Rgb(0xe5cfae));
+  return c;
+}
+
+// The confetti under the result panel's box, drawn over the panel (same size) only when the
+// run hired someone.
+Canvas ResultConfetti() {
+  Canvas c(580, 800);
   Rng rng(5);
   const Color confetti[] = {Rgb(0xff5f8a), Rgb(0x5fc4f5), Rgb(0xffd83d), Rgb(0x7be05a)};
   for (int i = 0; i < 18; ++i) {
@@ -403,6 +410,7 @@ int WriteUiArt(const std::string& dir, const std::string& iconPath) {
   out(GameBackground(), "bg_game");
   out(ListBackground(), "bg_list");
   out(ResultPanel(), "ui_result_panel");
+  out(ResultConfetti(), "ui_result_confetti");
   out(HiredStamp(), "ui_stamp_hired");
   out(Mark(true), "ui_mark_correct");
   out(Mark(false), "ui_mark_miss");

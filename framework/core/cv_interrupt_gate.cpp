@@ -1,0 +1,56 @@
+// cv_interrupt_gate.cpp: the waiting pop-ups run from a frame hook, never from inside the
+// scene change or teardown that released the hold.
+#include "framework/core/cv_interrupt_gate.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/world.h"
+
+namespace corvane {
+namespace {
+
+struct Gate {
+  bool held = false;
+  std::vector<std::function<void()>> waiting;
+  std::uint64_t hook = 0;
+};
+Gate& gate() {
+  return engine::PerRun<Gate>();
+}
+
+void Drain() {
+  Gate& g = gate();
+  if (g.held || g.waiting.empty()) return;
+  auto due = std::exchange(g.waiting, {});
+  for (auto& fn : due)
+    if (fn) fn();
+}
+
+}  // namespace
+
+void CVInterruptGate::Hold(bool held) {
+  gate().held = held;
+}
+
+bool CVInterruptGate::IsHeld() {
+  return gate().held;
+}
+
+void CVInterruptGate::WhenOpen(std::function<void()> fn) {
+  Gate& g = gate();
+  if (!g.held) {
+    if (fn) fn();
+    return;
+  }
+  g.waiting.push_back(std::move(fn));
+  if (g.hook == 0 && engine::World::TryGet()) g.hook = engine::World::Get().AddFrameHook(Drain);
+}
+
+int CVInterruptGate::Waiting() {
+  return int(gate().waiting.size());
+}
+
+}  // namespace corvane
