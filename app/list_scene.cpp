@@ -206,12 +206,13 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
                                     });
   panel->dBtn = dBtn;
 
-  ui::MakeButton(card, "CloseButton", "", {1, 1}, {14, 14}, {76, 76},
-                 ui::Style(ui::Tone::Pink, 38, "ui_icon_close", 34),
-                 [close] {
-                   if (close) close->Off();
-                 })
-      ->rect.pivot = {1, 1};
+  GameObject* closeButton =
+      ui::MakeButton(card, "CloseButton", "", {1, 1}, {14, 14}, {76, 76},
+                     ui::Style(ui::Tone::Pink, 38, "ui_icon_close", 34), [close] {
+                       if (close) close->Off();
+                     });
+  closeButton->rect.pivot = {1, 1};
+  closeButton->GetComponent<engine::Button>()->back = true;
   detail->SetActive(false);
 }
 
@@ -246,9 +247,12 @@ void BuildEraseDialog(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   msg->rect.pivot = {0.5f, 1};
   ui::Label(msg, texts.message, 28, c::kInk)->lineSpacing = 1.2f;
   ui::MakeButton(card, "CancelButton", texts.cancel, {0.5f, 0}, {-118, 44}, {210, 88},
-                 ui::Style(ui::Tone::Blue, 32), [ref] {
+                 ui::Style(ui::Tone::Blue, 32),
+                 [ref] {
                    if (ref) ref->Cancel();
-                 });
+                 })
+      ->GetComponent<engine::Button>()
+      ->back = true;
   ui::MakeButton(card, "EraseButton", texts.erase, {0.5f, 0}, {118, 44}, {210, 88},
                  ui::Style(ui::Tone::Pink, 32), [ref] {
                    if (ref) ref->Erase();

@@ -1,6 +1,8 @@
 // scenes.cpp: the scene table and the app's start-up hook.
 #include "app/scenes.h"
 
+#include <cstdlib>
+
 #include "app/platform_services.h"
 #include "app/scene_builders.h"
 #include "engine/resources.h"
@@ -35,8 +37,22 @@ void RegisterScenes() {
   });
 }
 
+namespace {
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+}  // namespace
+
 engine::AppDefinition Definition() {
   engine::AppDefinition def;
+  def.name = "deskpick";
+  def.description = "A portrait puzzle game: find the one applicant who differs from the rest.";
+  def.version = DESKPICK_VERSION;
+  // The game's own settings: another assets folder, and per-frame times for the benchmarks.
+  def.assetsDir = Env("DESKPICK_ASSETS");
+  def.buildAssetsDir = DESKPICK_SOURCE_ASSETS;
+  def.frameStatsPath = Env("DESKPICK_FRAME_STATS");
   def.firstScene = "Boot";
   def.setup = [](const engine::Options& opt) {
     StartServices(opt);

@@ -116,6 +116,7 @@ GameObject* MakeHeader(GameObject* safe, float height, std::function<void()> onB
   GameObject* b = MakeButton(header, "BackButton", "", {0, 0.5f}, {20, 0}, {88, 88},
                              Style(Tone::Blue, 38, "ui_icon_back", 40), std::move(onBack));
   b->rect.pivot = {0, 0.5f};
+  b->GetComponent<engine::Button>()->back = true;
   return header;
 }
 

@@ -84,12 +84,10 @@ bool Application::quitRequested() {
   return facts().quit;
 }
 const std::string& Application::productName() {
-  static const std::string n = "deskpick";
-  return n;
+  return facts().cfg.name;
 }
 const std::string& Application::version() {
-  static const std::string v = "0.1.0";
-  return v;
+  return facts().cfg.version;
 }
 
 const char* PlatformName(RuntimePlatform p) {

@@ -29,7 +29,7 @@ class Application {
   static const std::vector<std::string>& openedUrls();
   static void Quit();
   static bool quitRequested();
-  static const std::string& productName();  // "deskpick"
+  static const std::string& productName();  // the app's name (AppDefinition::name)
   static const std::string& version();
 
   // Set by the app at start (and by tests).
@@ -39,6 +39,8 @@ class Application {
     bool online = true;
     std::string dataDir;
     std::string assetsDir;
+    std::string name = "corvane-app";
+    std::string version = "0";
   };
   static void Configure(const Config& c);
   static const Config& config();

@@ -127,6 +127,33 @@ std::string StripScriptComment(const std::string& line) {
   return line;
 }
 
+std::string ScriptPathArgument(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_of("\r\n") == std::string::npos &&
+                     StripScriptComment(path) == path && path.front() != '"' &&
+                     path.front() != ' ' && path.front() != '\t' && path.back() != ' ' &&
+                     path.back() != '\t';
+  return plain ? path : Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+// A quoted tap path ("..." as in JSON) and what follows it, which may only be a comment.
+bool ReadQuotedPath(const std::string& rest, std::string* path) {
+  std::size_t end = 1;
+  while (end < rest.size() && rest[end] != '"') end += rest[end] == '\\' ? 2 : 1;
+  if (end >= rest.size()) return false;
+  const std::string after = StripScriptComment(rest.substr(end + 1));
+  if (after.find_first_not_of(" \t\r") != std::string::npos) return false;
+  try {
+    Json j = Json::parse(rest.substr(0, end + 1));
+    if (!j.is_string()) return false;
+    *path = j.get<std::string>();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+}  // namespace
+
 Json DumpState(World& w) {
   Json j = Json::object();
   j["scene"] = w.activeScene() ? w.activeScene()->name() : "";
@@ -222,6 +249,10 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
       for (long long i = 0; i < k && !stopped(); ++i) runFrame_();
     } else if (cmd == "tap" || cmd == "tap-odd" || cmd == "tap-even") {
       std::string path = Rest(line, 1);
+      if (std::string quoted = Rest(raw, 1); !quoted.empty() && quoted.front() == '"') {
+        if (!ReadQuotedPath(quoted, &path))
+          return Fail(n, origin, "bad quoted path " + quoted + " (want a JSON string)");
+      }
       GameObject* o = w_.FindByPath(path);
       if (!o) return Fail(n, origin, "no active object at path '" + path + "'");
       if (cmd != "tap") {
@@ -298,10 +329,17 @@ int ScriptRunner::RunLines(const std::vector<std::string>& lines, const std::str
   return 0;
 }
 
-bool Recorder::Open(const std::string& path) {
+bool Recorder::Open(const std::string& path, const std::string& app) {
   f_ = std::fopen(path.c_str(), "w");
-  if (f_) std::fputs("# deskpick session recording\n", f_);
-  return f_ != nullptr;
+  if (!f_) return false;
+  // Written through at once, so a file that takes no bytes (a full disk) fails here, not later.
+  std::fprintf(f_, "# %s session recording\n", app.c_str());
+  if (std::fflush(f_) != 0 || std::ferror(f_)) {
+    std::fclose(f_);
+    f_ = nullptr;
+    return false;
+  }
+  return true;
 }
 
 // Rounded down to the microsecond: a wait rounded up would end a frame later in the replay.

@@ -27,6 +27,9 @@ const std::vector<ScriptCommand>& ScriptCommands();
 std::string ScriptCommandHelp(std::size_t width = 78);
 // The words of a script line, with a comment ('#' at the start or after white space) removed.
 std::string StripScriptComment(const std::string& line);
+// PATH as a tap command's argument that reads back whole: as it is where it can be, else as a
+// JSON string (a path holding a line break, " #", or spaces at an end).
+std::string ScriptPathArgument(const std::string& path);
 bool WriteScreenshot(Backend& b, const std::string& path, std::string* error);
 
 class ScriptRunner {
@@ -57,7 +60,8 @@ class ScriptRunner {
 // Writes what the player did as a script: "wait S" before each tap/touches/pause/focus.
 class Recorder {
  public:
-  bool Open(const std::string& path);
+  // Starts the file with "# <app> session recording"; false when it cannot be written.
+  bool Open(const std::string& path, const std::string& app);
   // `before`: unscaled time when the event's frame began; `after`: when it ended.
   void Event(double before, double after, const std::string& command);
   // `end`: unscaled time when the session ended. The closing wait lets a replay run as long

@@ -21,7 +21,8 @@ struct InputEvent {
     Pause,
     Focus,
     Quit,
-    Resize
+    Resize,
+    Back  // the desktop's Esc (a phone's back key): presses the screen's back button
   };
   Type type = Type::PointerMove;
   float x = 0, y = 0;  // screen pixels, y down (Wheel: y is the scroll amount)
@@ -35,7 +36,7 @@ struct BackendOptions {
   int height = 1136;
   double fixedDt = 1.0 / 60.0;  // step of a fixed-step clock
   FontFace face = FontFace::SimplifiedChinese;
-  std::string title = "deskpick";
+  std::string title = "corvane-app";
   bool audio = true;              // open an audio device, when the backend has one
   bool softwareRenderer = false;  // SDL's software renderer instead of the GPU
 };

@@ -14,6 +14,7 @@ struct LogState {
   std::mutex mu;
   bool echo = true;
   std::FILE* file = nullptr;
+  bool fileFailed = false;  // a write to the --log file did not go through
   std::map<std::uint64_t, LogHandler> handlers;
   std::uint64_t next = 1;
   int depth = 0;  // a handler that logs must not recurse forever
@@ -59,8 +60,9 @@ void Debug::Write(LogType type, std::string_view msg, std::string_view trace) {
       std::string line(msg);
       for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-      std::fprintf(s.file, "%s\t%s\n", Level(type), line.c_str());
-      std::fflush(s.file);
+      if (std::fprintf(s.file, "%s\t%s\n", Level(type), line.c_str()) < 0 ||
+          std::fflush(s.file) != 0)
+        s.fileFailed = true;
     }
     if (s.depth > 0) return;
     handlers = s.handlers;
@@ -93,7 +95,12 @@ bool OpenLogFile(const std::string& path) {
   std::lock_guard lock(ls().mu);
   if (ls().file) std::fclose(ls().file);
   ls().file = std::fopen(path.c_str(), "a");
+  ls().fileFailed = false;
   return ls().file != nullptr;
+}
+bool LogFileFailed() {
+  std::lock_guard lock(ls().mu);
+  return ls().fileFailed;
 }
 void CloseLogFile() {
   std::lock_guard lock(ls().mu);

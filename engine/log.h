@@ -32,5 +32,6 @@ class LogEvents {
 void SetLogEcho(bool echo);
 bool OpenLogFile(const std::string& path);
 void CloseLogFile();
+bool LogFileFailed();  // a line could not be written to the log file since it was opened
 
 }  // namespace engine

@@ -6,12 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -253,14 +255,33 @@ bool TakeLock(Store& s, const std::string& dir, std::string* error) {
   return true;
 }
 
-// Temporary files left by a copy that was killed mid-save; only the lock holder removes them.
+// "<file>.tmp-<pid>-<n>": a temporary of AtomicWriteFile.
+bool IsTempName(const std::string& name) {
+  const auto at = name.rfind(kTempInfix);
+  if (at == std::string::npos || at == 0) return false;
+  const std::string tail = name.substr(at + std::string_view(kTempInfix).size());
+  const auto dash = tail.find('-');
+  auto digits = [](std::string_view v) {
+    return !v.empty() &&
+           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string::npos && digits(std::string_view(tail).substr(0, dash)) &&
+         digits(std::string_view(tail).substr(dash + 1));
+}
+
+// Temporary files of every kind left by a copy that was killed mid-write (the preferences, the
+// framework's save file, a shared screenshot), anywhere under the data directory; only the
+// lock holder removes them.
 void RemoveStaleTemps(const std::string& dir) {
   std::error_code ec;
-  const std::string prefix = std::string(kFileName) + kTempInfix;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+  std::vector<fs::path> stale;
+  for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::none, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it.depth() >= 4) it.disable_recursion_pending();
+    if (it->is_regular_file(ec) && IsTempName(it->path().filename().string()))
+      stale.push_back(it->path());
   }
+  for (const auto& p : stale) fs::remove(p, ec);
 }
 
 bool RunOtherRetries(Store& s) {

@@ -491,6 +491,26 @@ void World::ProcessInput() {
         screenWidth = int(ev.x);
         screenHeight = int(ev.y);
         break;
+      case InputEvent::Type::Back: {
+        if (!on) break;
+        // The back button a tap could reach (one under a dialog is covered by it); of two, the
+        // one drawn later, on top.
+        Button* target = nullptr;
+        ForEachObject(
+            [&](GameObject* o) {
+              auto* b = o->GetComponent<Button>();
+              if (!b || !b->back || !b->enabled() || !b->interactable) return;
+              const Rect& r = o->rect.world;
+              const Vector2 c = CanvasToScreen({r.x + r.width / 2, r.y + r.height / 2});
+              if (ClickTarget(Raycast(c)) == b) target = b;
+            },
+            false);
+        if (target) {
+          if (onTap) onTap(target->gameObject()->Path());  // recorded as the tap it stands for
+          target->Click();
+        }
+        break;
+      }
     }
   }
   touchCount =

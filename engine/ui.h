@@ -62,6 +62,9 @@ class Button : public Component {
   ENGINE_COMPONENT(Button)
  public:
   bool interactable = true;
+  // The screen's way back (a back, close or cancel button): the Esc key presses the one that
+  // a tap at its centre would reach.
+  bool back = false;
   // Listeners run in the order added; a listener may load a scene or destroy the button.
   void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
   void RemoveAllListeners() { onClick_.clear(); }

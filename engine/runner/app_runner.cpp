@@ -1,6 +1,7 @@
-// app_runner.cpp: deskpick's command line and main loop, shared by window and headless runs.
+// app_runner.cpp: an app's command line and main loop, shared by window and headless runs.
 #include "engine/runner/app_runner.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,30 +40,51 @@ void OnSignal(int) {
   g_stop = 1;
 }
 
-std::string DefaultDataDir() {
+}  // namespace
+
+std::string DefaultDataDir(const std::string& app) {
 #if defined(__EMSCRIPTEN__)
+  (void)app;
   return "/data";  // the page mounts it on IndexedDB
+#else
+  // Relative values are not homes (the base directory rules ignore them).
+  auto absolute = [](const char* p) { return p && p[0] == '/'; };
+  if (const char* x = std::getenv("XDG_DATA_HOME"); absolute(x)) return std::string(x) + "/" + app;
+  std::string home;
+  if (const char* h = std::getenv("HOME"); absolute(h)) {
+    home = h;
+  } else {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(std::size_t(size > 0 ? size : 16384));
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
+        absolute(found->pw_dir))
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  return home + "/.local/share/" + app;
 #endif
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/deskpick";
-  if (const char* h = std::getenv("HOME"); h && *h)
-    return std::string(h) + "/.local/share/deskpick";
-  return "./deskpick-data";
 }
 
-std::string DefaultAssetsDir() {
+namespace {
+
+std::string DefaultAssetsDir(const AppDefinition& def) {
 #if defined(__EMSCRIPTEN__)
   return "/assets";  // preloaded with the page
 #endif
-  if (const char* e = std::getenv("DESKPICK_ASSETS"); e && *e) return e;
+  if (!def.assetsDir.empty()) return def.assetsDir;
   std::error_code ec;
-  // Installed layout: <prefix>/bin/deskpick → <prefix>/share/deskpick/assets.
+  // Installed layout: <prefix>/bin/<app> (or games/) -> <prefix>/share/<app>/assets.
+  fs::path installed;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    fs::path installed = exe.parent_path().parent_path() / "share" / "deskpick" / "assets";
+    installed = exe.parent_path().parent_path() / "share" / def.name / "assets";
     if (fs::is_directory(installed, ec)) return installed.string();
   }
-  if (fs::is_directory(DESKPICK_SOURCE_ASSETS, ec)) return DESKPICK_SOURCE_ASSETS;
-  return DESKPICK_INSTALLED_ASSETS;
+  if (!def.buildAssetsDir.empty() && fs::is_directory(def.buildAssetsDir, ec))
+    return def.buildAssetsDir;
+  return installed.empty() ? def.buildAssetsDir : installed.string();
 }
 
 FontFace FaceFor(const std::string& lang) {
@@ -76,8 +98,8 @@ FontFace FaceFor(const std::string& lang) {
 
 namespace {
 
-// Per-frame work times for the benchmarks, written at quit when DESKPICK_FRAME_STATS names a
-// file: the loop's own figures, without a profiler in the way.
+// Per-frame work times for the benchmarks, written at quit when the app names a file
+// (AppDefinition::frameStatsPath): the loop's own figures, without a profiler in the way.
 struct FrameStats {
   std::string path;
   std::vector<float> ms;
@@ -161,7 +183,7 @@ struct AppSession::Impl {
     }
     if (recorder.active())
       world->onTap = [this, before, dt](const std::string& path) {
-        recorder.Event(before, before + dt, "tap " + path);
+        recorder.Event(before, before + dt, "tap " + ScriptPathArgument(path));
       };
     // Like a phone's OS, the loop stops while the app is in the background: the pause and
     // focus notices still arrive, but no time passes for the run's timer and the sound holds.
@@ -183,10 +205,11 @@ AppSession::~AppSession() = default;
 
 std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& def, int* status) {
   *status = 0;
+  const std::string& name = def.name;
   std::string err;
   auto parsed = ParseOptions(argc, argv, &err);
   if (!parsed) {
-    std::cerr << "deskpick: " << err << "\n\n" << Usage();
+    std::cerr << name << ": " << err << "; try '" << name << " --help'\n";
     *status = 2;
     return nullptr;
   }
@@ -195,26 +218,35 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   Options& opt = impl->opt;
   opt = *parsed;
   if (opt.help) {
-    std::cout << Usage();
+    std::cout << Usage(name, def.description);
     return nullptr;
   }
-  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
-  if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssetsDir();
+  if (opt.version) {
+    std::cout << name << " " << def.version << "\n";
+    return nullptr;
+  }
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir(name);
+  if (opt.dataDir.empty()) {
+    std::cerr << name << ": no home directory to keep progress in; name one with --data-dir DIR\n";
+    *status = 2;
+    return nullptr;
+  }
+  if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssetsDir(def);
   if (opt.language.empty()) opt.language = SystemLanguage();
   if (!opt.log.empty() && !OpenLogFile(opt.log)) {
-    std::cerr << "deskpick: cannot open log file " << opt.log << "\n";
+    std::cerr << name << ": cannot open log file " << opt.log << "\n";
     *status = 2;
     return nullptr;
   }
   std::error_code ec;
   if (!opt.script.empty() &&
       (!fs::is_regular_file(opt.script, ec) || access(opt.script.c_str(), R_OK) != 0)) {
-    std::cerr << "deskpick: cannot read script " << opt.script << " (not a readable file)\n";
+    std::cerr << name << ": cannot read script " << opt.script << " (not a readable file)\n";
     *status = 2;
     return nullptr;
   }
-  if (!opt.record.empty() && !impl->recorder.Open(opt.record)) {
-    std::cerr << "deskpick: cannot write recording " << opt.record << "\n";
+  if (!opt.record.empty() && !impl->recorder.Open(opt.record, name)) {
+    std::cerr << name << ": cannot write recording " << opt.record << "\n";
     *status = 2;
     return nullptr;
   }
@@ -232,6 +264,8 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
 #endif
   cfg.dataDir = opt.dataDir;
   cfg.assetsDir = opt.assetsDir;
+  cfg.name = name;
+  cfg.version = def.version;
   Application::Configure(cfg);
   Resources::SetRoot(opt.assetsDir);
   if (!fs::is_directory(opt.assetsDir))
@@ -239,9 +273,19 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
 
   // Two copies on one data directory would overwrite each other's saves.
   if (std::string why; !PlayerPrefs::Open(opt.dataDir, &why)) {
-    std::cerr << "deskpick: " << why << "\n";
+    std::cerr << name << ": " << why << "\n";
     PlayerPrefs::Close();
     *status = 1;
+    return nullptr;
+  }
+  const std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::random_device{}());
+  Debug::Log(name + " starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
+             ", data " + opt.dataDir);
+  // The first line tells whether the log takes what is written to it (a full disk does not).
+  if (!opt.log.empty() && LogFileFailed()) {
+    std::cerr << name << ": cannot write log file " << opt.log << "\n";
+    PlayerPrefs::Close();
+    *status = 2;
     return nullptr;
   }
 
@@ -250,7 +294,6 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   Rect safe{0, 0, float(opt.width), float(opt.height)};
   if (opt.safeArea) ParseSafeArea(*opt.safeArea, &safe);
   world->SetScreen(opt.width, opt.height, safe);
-  std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::random_device{}());
   Random::InitState(seed);
 
   BackendOptions bo;
@@ -258,6 +301,7 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   bo.height = opt.height;
   bo.fixedDt = opt.fixedDt;
   bo.face = FaceFor(opt.language);
+  bo.title = name;
   auto& backend = impl->backend;
   Mixer& mixer = impl->context->Get<Mixer>();
   if (opt.headless) {
@@ -265,7 +309,7 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   } else {
     backend = CreateSdlWindowBackend(bo, mixer, &err);
     if (!backend) {
-      std::cerr << "deskpick: cannot open a window (" << err
+      std::cerr << name << ": cannot open a window (" << err
                 << "); run with --headless to play without a display\n";
       *status = 1;
       return nullptr;
@@ -276,12 +320,9 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  Debug::Log("deskpick starting: platform " + opt.platform + ", seed " + std::to_string(seed) +
-             ", data " + opt.dataDir);
-
   if (def.setup) def.setup(opt);
   world->LoadScene(def.firstScene);
-  if (const char* p = std::getenv("DESKPICK_FRAME_STATS"); p && *p) impl->stats.path = p;
+  impl->stats.path = def.frameStatsPath;
   impl->last = backend->Now();
   return std::make_unique<AppSession>(std::move(impl));
 }
@@ -311,7 +352,7 @@ int AppRunScript(AppSession& s) {
   // SIGINT and SIGTERM end a script like they end play: through AppQuit's final save.
   runner.SetStopCheck([] { return g_stop != 0; });
   int status = runner.Run(impl.opt.script);
-  if (status != 0) std::cerr << "deskpick: " << runner.error() << "\n";
+  if (status != 0) std::cerr << impl.def.name << ": " << runner.error() << "\n";
   return status;
 }
 

@@ -1,4 +1,4 @@
-// app_runner.h: command line, set-up of the world and backend, and the main loop.
+// app_runner.h: an app's command line, set-up of the world and backend, and the main loop.
 #pragma once
 
 #include <functional>
@@ -10,12 +10,26 @@
 
 namespace engine {
 
+// Who the app is and how it starts. The name is the app's everywhere the runner speaks for it:
+// the data directory ($XDG_DATA_HOME/<name>), the installed assets (<prefix>/share/<name>/assets),
+// the window title, --help, --version, error prefixes and the "<name> starting" log line.
 struct AppDefinition {
+  std::string name = "corvane-app";  // a file name: letters, digits, '-', '_', '.'
+  std::string description;           // one line under the usage in --help
+  std::string version = "0";         // what --version prints after the name
   std::string firstScene;
   // Runs once the world, resources and preferences exist, before the first scene loads.
   std::function<void(const Options&)> setup;
   // Runs at shutdown, before the world goes.
   std::function<void()> teardown;
+  // The assets folder when the command line names none (an app's own setting, such as an
+  // environment variable); empty: <prefix>/share/<name>/assets beside an installed executable,
+  // else `buildAssetsDir`.
+  std::string assetsDir;
+  // The folder an uninstalled build runs from, named by the app at build time.
+  std::string buildAssetsDir;
+  // When set, the frame loop's per-frame work times are written there at quit (benchmarks).
+  std::string frameStatsPath;
 };
 
 // One run of the app, split like SDL's app callbacks (init / iterate / quit) so the native
@@ -48,6 +62,10 @@ FrameResult AppIterate(AppSession& s);
 int AppRunScript(AppSession& s);
 // Tears the session down in order; returns `status`.
 int AppQuit(std::unique_ptr<AppSession> s, int status);
+
+// $XDG_DATA_HOME/<app>, else ~/.local/share/<app> (the home from $HOME, else from the user
+// database); never the current directory. Empty when no home is known.
+std::string DefaultDataDir(const std::string& app);
 
 // The native loop over the three above.
 int RunApp(int argc, char** argv, const AppDefinition& def);

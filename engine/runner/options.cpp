@@ -1,10 +1,11 @@
-// options.cpp: parsing and help text of deskpick's command line.
+// options.cpp: the runner's command line: one table parses it and prints --help.
 #include "engine/runner/options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "engine/automation.h"
 #include "engine/compat.h"
@@ -48,110 +49,151 @@ bool ParseSafeArea(const std::string& s, Rect* r) {
   return true;
 }
 
-std::string Usage() {
-  return std::string(R"(usage: deskpick [options]
-A portrait puzzle game: find the one applicant who differs from the rest.
+namespace {
 
-  --headless            no window and no sound device; fixed time step
-  --data-dir DIR        where progress is kept (default $XDG_DATA_HOME/deskpick)
-  --assets DIR          the game's assets folder
-  --platform P          editor (default), android, ios, desktop or web
-  --language L          zh-Hans, zh-Hant, zh, ja, en, ... (default: the user's locale)
-  --screen WxH          screen size in pixels (default 640x1136)
-  --safe-area X,Y,W,H   safe area in pixels, origin bottom-left (default: the whole screen)
-  --seed N              seed of the shared random generator
-  --offline             report no internet connection; no request is made, no name looked up
-  --promo-base URL      scheme and host of the promotion server
-  --fixed-dt S          time step of headless runs in seconds (default 1/60)
-  --script FILE         run the automation script FILE, then quit
-  --record FILE         write this session's taps, touches, pause and focus as a script
-  --log FILE            append every log line as LEVEL<TAB>message
-  --debug-overlay       show log lines on screen
-  --help                this text
+bool Text(std::string* field, const std::string& v) {
+  *field = v;
+  return true;
+}
 
-Script commands, one a line ('#' at the start or after a space starts a comment):
-)") + ScriptCommandHelp() +
-         "A bad command or a path that matches no active object stops the run with status 2.\n";
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--headless", nullptr, "no window and no sound device; fixed time step",
+       [](Options& o, const std::string&, std::string*) { return o.headless = true; }},
+      {"--data-dir", "DIR", "where progress is kept (default $XDG_DATA_HOME/{app})",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.dataDir, v); }},
+      {"--assets", "DIR", "the app's assets folder",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.assetsDir, v); }},
+      {"--platform", "P", "editor (default), android, ios, desktop or web",
+       [](Options& o, const std::string& v, std::string* error) {
+         if (v != "editor" && v != "android" && v != "ios" && v != "desktop" && v != "web") {
+           *error = "unknown platform '" + v + "'";
+           return false;
+         }
+         return Text(&o.platform, v);
+       }},
+      {"--language", "L", "zh-Hans, zh-Hant, zh, ja, en, ... (default: the user's locale)",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.language, v); }},
+      {"--screen", "WxH", "screen size in pixels (default 640x1136)",
+       [](Options& o, const std::string& v, std::string* error) {
+         if (ParseSize(v, &o.width, &o.height)) return true;
+         *error = "bad --screen '" + v + "' (want WxH)";
+         return false;
+       }},
+      {"--safe-area", "X,Y,W,H",
+       "safe area in pixels, origin bottom-left (default: the whole screen)",
+       [](Options& o, const std::string& v, std::string* error) {
+         Rect r;
+         if (!ParseSafeArea(v, &r)) {
+           *error = "bad --safe-area '" + v + "' (want X,Y,W,H)";
+           return false;
+         }
+         o.safeArea = v;
+         return true;
+       }},
+      {"--seed", "N", "seed of the shared random generator",
+       [](Options& o, const std::string& v, std::string* error) {
+         unsigned long long s = 0;
+         if (!Whole(v.data(), v.data() + v.size(), &s)) {
+           *error = "bad --seed '" + v + "' (want a whole number from 0 to 18446744073709551615)";
+           return false;
+         }
+         o.seed = s;
+         return true;
+       }},
+      {"--offline", nullptr, "report no internet connection; no request is made, no name looked up",
+       [](Options& o, const std::string&, std::string*) { return o.offline = true; }},
+      {"--promo-base", "URL", "scheme and host of the promotion server",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.promoBase, v); }},
+      {"--fixed-dt", "S", "time step of headless runs in seconds (default 1/60)",
+       [](Options& o, const std::string& v, std::string* error) {
+         double d = 0;
+         // Above a third of a second a step skips whole animations and timeouts; below
+         // kMinFixedDt a `wait` would take billions of frames.
+         if (!Whole(v.data(), v.data() + v.size(), &d) || !(d >= kMinFixedDt && d <= 1.0 / 3)) {
+           *error = "bad --fixed-dt '" + v + "' (want seconds from 0.0001 to 1/3)";
+           return false;
+         }
+         o.fixedDt = d;
+         return true;
+       }},
+      {"--script", "FILE", "run the automation script FILE, then quit",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.script, v); }},
+      {"--record", "FILE", "write this session's taps, touches, pause and focus as a script",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.record, v); }},
+      {"--log", "FILE", "append every log line as LEVEL<TAB>message",
+       [](Options& o, const std::string& v, std::string*) { return Text(&o.log, v); }},
+      {"--debug-overlay", nullptr, "show log lines on screen",
+       [](Options& o, const std::string&, std::string*) { return o.debugOverlay = true; }},
+      {"--version", nullptr, "print the version and quit",
+       [](Options& o, const std::string&, std::string*) { return o.version = true; }},
+      {"--help", nullptr, "this text (also -h)",
+       [](Options& o, const std::string&, std::string*) { return o.help = true; }},
+  };
+  return table;
+}
+
+std::string Usage(const std::string& app, const std::string& description) {
+  std::string out = "usage: " + app + " [options]\n";
+  if (!description.empty()) out += description + "\n";
+  out += "\n";
+  for (const auto& spec : OptionTable()) {
+    std::string left =
+        std::string("  ") + spec.name + (spec.value ? " " : "") + (spec.value ? spec.value : "");
+    left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+    std::string help = spec.help;
+    if (auto at = help.find("{app}"); at != std::string::npos) help.replace(at, 5, app);
+    out += left + help + "\n";
+  }
+  out += "Every --option VALUE may also be written --option=VALUE.\n\n";
+  out += "Script commands, one a line ('#' at the start or after a space starts a comment):\n";
+  out += ScriptCommandHelp();
+  out += "A bad command or a path that matches no active object stops the run with status 2.\n";
+  return out;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options o;
+  const auto& table = OptionTable();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    // The next word, unless it is missing or is itself an option (`--data-dir --offline`).
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
-        *error = "option " + a + " needs a value";
-        return false;
-      }
-      *out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h")
-      o.help = true;
-    else if (a == "--headless")
-      o.headless = true;
-    else if (a == "--offline")
-      o.offline = true;
-    else if (a == "--debug-overlay")
-      o.debugOverlay = true;
-    else if (a == "--data-dir") {
-      if (!value(&o.dataDir)) return std::nullopt;
-    } else if (a == "--assets") {
-      if (!value(&o.assetsDir)) return std::nullopt;
-    } else if (a == "--language") {
-      if (!value(&o.language)) return std::nullopt;
-    } else if (a == "--promo-base") {
-      if (!value(&o.promoBase)) return std::nullopt;
-    } else if (a == "--script") {
-      if (!value(&o.script)) return std::nullopt;
-    } else if (a == "--record") {
-      if (!value(&o.record)) return std::nullopt;
-    } else if (a == "--log") {
-      if (!value(&o.log)) return std::nullopt;
-    } else if (a == "--platform") {
-      if (!value(&o.platform)) return std::nullopt;
-      if (o.platform != "editor" && o.platform != "android" && o.platform != "ios" &&
-          o.platform != "desktop" && o.platform != "web") {
-        *error = "unknown platform '" + o.platform + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--screen") {
-      if (!value(&v)) return std::nullopt;
-      if (!ParseSize(v, &o.width, &o.height)) {
-        *error = "bad --screen '" + v + "' (want WxH)";
-        return std::nullopt;
-      }
-    } else if (a == "--safe-area") {
-      if (!value(&v)) return std::nullopt;
-      Rect r;
-      if (!ParseSafeArea(v, &r)) {
-        *error = "bad --safe-area '" + v + "' (want X,Y,W,H)";
-        return std::nullopt;
-      }
-      o.safeArea = v;
-    } else if (a == "--seed") {
-      if (!value(&v)) return std::nullopt;
-      unsigned long long s = 0;
-      if (!Whole(v.data(), v.data() + v.size(), &s)) {
-        *error = "bad --seed '" + v + "' (want a whole number from 0 to 18446744073709551615)";
-        return std::nullopt;
-      }
-      o.seed = s;
-    } else if (a == "--fixed-dt") {
-      if (!value(&v)) return std::nullopt;
-      double d = 0;
-      // Above a third of a second a step skips whole animations and timeouts.
-      if (!Whole(v.data(), v.data() + v.size(), &d) || !(d > 0 && d <= 1.0 / 3)) {
-        *error = "bad --fixed-dt '" + v + "' (want seconds in (0, 1/3])";
-        return std::nullopt;
-      }
-      o.fixedDt = d;
-    } else {
+    if (a == "-h") a = "--help";
+    if (!a.starts_with("--")) {
+      *error =
+          a.starts_with("-") ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'";
+      return std::nullopt;
+    }
+    // --name=VALUE holds its value; --name VALUE takes the next word.
+    std::optional<std::string> inlineValue;
+    if (auto eq = a.find('='); eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a.resize(eq);
+    }
+    const auto spec =
+        std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return a == s.name; });
+    if (spec == table.end()) {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+    std::string v;
+    if (!spec->value) {
+      if (inlineValue) {
+        *error = "option " + a + " takes no value";
+        return std::nullopt;
+      }
+    } else if (inlineValue) {
+      v = std::move(*inlineValue);
+    } else {
+      // The next word, unless it is missing or is itself an option (`--data-dir --offline`).
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
+        *error = "option " + a + " needs a value";
+        return std::nullopt;
+      }
+      v = argv[++i];
+    }
+    if (!spec->apply(o, v, error)) return std::nullopt;
   }
   if (o.safeArea) {
     Rect r;

@@ -1,24 +1,21 @@
 // main.cpp: corvane_counter, the smallest app on the installed Corvane package.
-#include <string>
-#include <vector>
-
 #include "counter/counter_scene.h"
 #include "engine/runner/app_runner.h"
 #include "framework/core/framework_start.h"
 #include "framework/persistence/xplayer_prefs.h"
 
 int main(int argc, char** argv) {
-  // Its own assets unless the command line names others.
-  std::vector<char*> args(argv, argv + argc);
-  std::string assetsFlag = "--assets", assets = COUNTER_ASSETS;
-  args.insert(args.begin() + 1, {assetsFlag.data(), assets.data()});
-
-  engine::AppDefinition app{"Counter",
-                            [](const engine::Options& opt) {
-                              corvane::StartFramework({opt.promoBase});
-                              corvane::XPlayerPrefs::Init();
-                              counter::RegisterCounterScene();
-                            },
-                            [] { corvane::StopFramework(); }};
-  return engine::RunApp(int(args.size()), args.data(), app);
+  engine::AppDefinition app;
+  app.name = "corvane-counter";
+  app.description = "A stored counter on Corvane: taps, a bus notice, the promotion panel.";
+  app.version = "0.1.0";
+  app.buildAssetsDir = COUNTER_ASSETS;  // the uninstalled example runs from its source folder
+  app.firstScene = "Counter";
+  app.setup = [](const engine::Options& opt) {
+    corvane::StartFramework({opt.promoBase});
+    corvane::XPlayerPrefs::Init();
+    counter::RegisterCounterScene();
+  };
+  app.teardown = [] { corvane::StopFramework(); };
+  return engine::RunApp(argc, argv, app);
 }

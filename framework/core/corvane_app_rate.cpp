@@ -99,6 +99,7 @@ void CorvaneAppRate::ShowRateDialog() {
   auto* later = AddButton(card, "LaterButton", "以后再说", engine::Color{0.55f, 0.55f, 0.58f, 1});
   later->rect.Place({0.5f, 0}, {125, 56}, {220, 68});
   later->GetComponent<engine::Button>()->AddListener(close);
+  later->GetComponent<engine::Button>()->back = true;
 }
 
 void CorvaneAppRate::AppGoesToBackground(bool /*isInBackground*/) {

@@ -145,6 +145,7 @@ GameObject* BuildPanel(GameObject* parent, const Geometry& g) {
   close->rect.pivot = {0.5f, 0};
   AddImage(close, "CVWebview/round_rect", kAccent);
   auto* closeButton = close->AddComponent<engine::Button>();
+  closeButton->back = true;
   GameObject* closeLabel = engine::CreateObject("CloseButtonText", close);
   closeLabel->rect.Stretch();
   engine::Text* closeText = AddText(closeLabel, 52, Color::White(), true);

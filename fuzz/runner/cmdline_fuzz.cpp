@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (o->width < 16 || o->width > 8192 || o->height < 16 || o->height > 8192) __builtin_trap();
-  if (!(o->fixedDt > 0 && o->fixedDt <= 1.0 / 3)) __builtin_trap();
+  if (!(o->fixedDt >= engine::kMinFixedDt && o->fixedDt <= 1.0 / 3)) __builtin_trap();
   if (o->platform != "editor" && o->platform != "android" && o->platform != "ios" &&
-      o->platform != "desktop")
+      o->platform != "desktop" && o->platform != "web")
     __builtin_trap();
   if (o->safeArea) {
     engine::Rect r;

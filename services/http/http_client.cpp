@@ -149,7 +149,7 @@ struct Client::Impl {
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_ACCEPT_ENCODING, "");
-    set(CURLOPT_USERAGENT, "deskpick");
+    set(CURLOPT_USERAGENT, engine::Application::productName().c_str());  // curl keeps a copy
     if (!clock) {
       set(CURLOPT_TIMEOUT_MS, ToMillis(req.timeoutSeconds));
       set(CURLOPT_CONNECTTIMEOUT_MS, ToMillis(req.connectTimeoutSeconds));

@@ -139,6 +139,22 @@ TEST_F(Prefs, AKilledWriterLeavesTheOldOrTheNewContent) {
   }
 }
 
+TEST_F(Prefs, TemporariesLeftByAKillAreSweptAtOpen) {
+  namespace fs = std::filesystem;
+  const fs::path d = dataDir();
+  fs::create_directories(d / "datas");
+  fs::create_directories(d / "android" / "files");
+  const fs::path stale[] = {d / "prefs.json.tmp-41-1", d / "datas" / "screencapture.jpg.tmp-41-2",
+                            d / "android" / "files" / "xplayerprefs.sav.tmp-41-3"};
+  const fs::path kept[] = {d / "datas" / "notes.tmp-x", d / "datas" / "a.tmp-1-", d / "a.tmp"};
+  for (const auto& p : stale) std::ofstream(p) << "half";
+  for (const auto& p : kept) std::ofstream(p) << "mine";
+  engine::PlayerPrefs::Close();
+  ASSERT_TRUE(engine::PlayerPrefs::Open(d.string()));
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
 struct Record {
   int zeta = 1;
   std::string alpha = "a";

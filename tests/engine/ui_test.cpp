@@ -66,6 +66,39 @@ TEST_F(Ui, TapGoesToTheTopmostElementOnly) {
   EXPECT_EQ(over, 2);
 }
 
+TEST_F(Ui, BackPressesTheReachableBackButtonOnTop) {
+  engine::CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* canvas = engine::CreateObject("Canvas");
+  canvas->rect.Stretch();
+  int screen = 0, dialog = 0, other = 0;
+  MakeButton("Other", canvas, &other, {0, 300});
+  auto* back = MakeButton("Back", canvas, &screen, {0, -300});
+  back->GetComponent<engine::Button>()->back = true;
+  std::vector<std::string> tapped;
+  world().onTap = [&](const std::string& path) { tapped.push_back(path); };
+  auto pressBack = [&] {
+    world().Layout();
+    world().pendingInput().push_back({engine::InputEvent::Type::Back});
+    Step();
+  };
+  pressBack();
+  EXPECT_EQ(screen, 1);
+  EXPECT_EQ(other, 0);
+  // A dialog over the screen: its own back button, and the screen's is covered.
+  auto* dim = engine::CreateObject("Dialog", canvas);
+  dim->rect.Stretch();
+  dim->AddComponent<engine::Image>();
+  auto* cancel = MakeButton("Cancel", dim, &dialog, {0, 0});
+  cancel->GetComponent<engine::Button>()->back = true;
+  pressBack();
+  EXPECT_EQ(dialog, 1);
+  EXPECT_EQ(screen, 1);
+  cancel->GetComponent<engine::Button>()->interactable = false;  // covered, and none of its own
+  pressBack();
+  EXPECT_EQ(dialog + screen, 2);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"Canvas/Back", "Canvas/Dialog/Cancel"}));
+}
+
 TEST_F(Ui, GridPlacesActiveChildrenByCellSize) {
   auto* grid = engine::CreateObject("Grid");
   grid->rect.Place({0.5f, 0.5f}, {0, 0}, {600, 800});

@@ -14,6 +14,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/backends/sdl/window_events.h"
+#include "engine/log.h"
 #include "tests/render/render_support.h"
 
 namespace {
@@ -52,6 +53,9 @@ std::string Describe(const std::vector<InputEvent>& evs) {
         break;
       case InputEvent::Type::Resize:
         out += "resize";
+        break;
+      case InputEvent::Type::Back:
+        out += "back";
         break;
     }
   }
@@ -203,6 +207,23 @@ TEST(WindowEvents, MouseLeftButtonAndWheelButNotTouchCopies) {
   EXPECT_EQ(Describe(out), "down(10,20) up(11,21) wheel(-3)");
 }
 
+TEST(WindowEvents, EscapeIsBackOnceAKeyIsDown) {
+  EventMapper m(640, 1136);
+  std::vector<InputEvent> out;
+  auto key = [](SDL_Keycode k, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    return e;
+  };
+  m.Translate(key(SDLK_ESCAPE, 0), 0, out);
+  m.Translate(key(SDLK_ESCAPE, 1), 0, out);  // held down: not a second press
+  m.Translate(key(SDLK_AC_BACK, 0), 0, out);
+  m.Translate(key(SDLK_a, 0), 0, out);
+  EXPECT_EQ(Describe(out), "back back");
+}
+
 // The real window backend on SDL's dummy video driver (set by the test main).
 class WindowBackend : public ::testing::Test {
  protected:
@@ -247,6 +268,16 @@ TEST_F(WindowBackend, LinksReachABrowserOnlyWhileTheWindowIsOpen) {
     auto b = CreateSdlWindowBackend(opt, mixer, &error);
     ASSERT_TRUE(b) << error;
     EXPECT_TRUE(Application::opensUrls());
+    // One the desktop's opener cannot take is a warning, not silence.
+    std::vector<std::string> warnings;
+    auto id = LogEvents::Subscribe([&](const std::string& m, const std::string&, LogType t) {
+      if (t == LogType::Warning) warnings.push_back(m);
+    });
+    Application::OpenURL("https://example.invalid/?" + std::string(128 * 1024, 'x'));
+    LogEvents::Unsubscribe(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot open a link of 131097 bytes"), std::string::npos)
+        << warnings[0].substr(0, 200);
   }
   EXPECT_FALSE(Application::opensUrls());
   auto h = CreateHeadlessBackend(opt, mixer);

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <optional>
+
 #include "engine/automation.h"
+#include "engine/runner/app_runner.h"
 #include "engine/runner/options.h"
 
 namespace {
@@ -85,6 +89,13 @@ TEST(CommandLine, RefusesBadInputNamingIt) {
       {{"--seed", "12ab"}, "bad --seed"},
       {{"--seed", ""}, "bad --seed"},
       {{"--fixed-dt", "0"}, "bad --fixed-dt"},
+      {{"--fixed-dt", "1e-300"}, "bad --fixed-dt"},
+      {{"--fixed-dt", "0.00009"}, "bad --fixed-dt"},
+      {{"--fixed-dt=0"}, "bad --fixed-dt"},
+      {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"stray"}, "unexpected argument 'stray'"},
       {{"--fixed-dt", "0.34"}, "bad --fixed-dt"},
       {{"--fixed-dt", "nan"}, "bad --fixed-dt"},
       {{"--fixed-dt", "1e-400x"}, "bad --fixed-dt"},
@@ -105,13 +116,99 @@ TEST(CommandLine, RefusesBadInputNamingIt) {
   }
 }
 
-TEST(CommandLine, HelpListsEveryScriptCommand) {
-  std::string usage = engine::Usage();
+TEST(CommandLine, EveryValueOptionTakesBothSpellings) {
+  // A value that itself starts with "--" only fits the joined spelling.
+  const std::string value = "--x";
+  for (const auto& spec : engine::OptionTable()) {
+    if (!spec.value) {
+      std::string err;
+      EXPECT_TRUE(Parse({spec.name}, &err)) << spec.name << ": " << err;
+      continue;
+    }
+    const std::string sample = std::string(spec.name) == "--screen"      ? "320x480"
+                               : std::string(spec.name) == "--safe-area" ? "0,0,10,10"
+                               : std::string(spec.name) == "--seed"      ? "7"
+                               : std::string(spec.name) == "--fixed-dt"  ? "0.25"
+                               : std::string(spec.name) == "--platform"  ? "web"
+                                                                         : "v=1";
+    std::string err1, err2;
+    auto split = Parse({spec.name, sample}, &err1);
+    auto joined = Parse({std::string(spec.name) + "=" + sample}, &err2);
+    ASSERT_TRUE(split) << spec.name << ": " << err1;
+    ASSERT_TRUE(joined) << spec.name << ": " << err2;
+    EXPECT_EQ(split->dataDir + split->assetsDir + split->language + split->promoBase +
+                  split->script + split->record + split->log + split->platform,
+              joined->dataDir + joined->assetsDir + joined->language + joined->promoBase +
+                  joined->script + joined->record + joined->log + joined->platform)
+        << spec.name;
+    EXPECT_EQ(split->width * 10000 + split->height, joined->width * 10000 + joined->height);
+    EXPECT_EQ(split->seed, joined->seed);
+    EXPECT_EQ(split->safeArea, joined->safeArea);
+    EXPECT_DOUBLE_EQ(split->fixedDt, joined->fixedDt);
+  }
+  std::string err;
+  EXPECT_EQ(Parse({"--data-dir=--x"}, &err)->dataDir, value);
+  EXPECT_EQ(Parse({"--data-dir="}, &err)->dataDir, "");
+  EXPECT_TRUE(Parse({"-h"}, &err)->help);
+  EXPECT_TRUE(Parse({"--version"}, &err)->version);
+}
+
+TEST(CommandLine, HelpIsTheAppsAndListsEveryOptionAndScriptCommand) {
+  std::string usage = engine::Usage("blinker", "A test app.");
+  EXPECT_EQ(usage.rfind("usage: blinker [options]\nA test app.\n", 0), 0u) << usage;
+  EXPECT_NE(usage.find("$XDG_DATA_HOME/blinker"), std::string::npos);
+  EXPECT_EQ(usage.find("deskpick"), std::string::npos);
   for (const auto& c : engine::ScriptCommands())
     EXPECT_NE(usage.find(std::string(c.name) + (*c.args ? " " : "") + c.args), std::string::npos)
         << c.name;
-  for (const char* opt : {"--headless", "--data-dir", "--fixed-dt", "--safe-area", "--record"})
-    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+  for (const auto& spec : engine::OptionTable())
+    EXPECT_NE(usage.find(std::string("  ") + spec.name + (spec.value ? " " : "") +
+                         (spec.value ? spec.value : "")),
+              std::string::npos)
+        << spec.name;
+}
+
+// Sets or clears an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DataDirectory, IsTheAppsOwnAndNeverTheCurrentDirectory) {
+  {
+    EnvVar xdg("XDG_DATA_HOME", "/x/data");
+    EXPECT_EQ(engine::DefaultDataDir("blinker"), "/x/data/blinker");
+  }
+  {
+    EnvVar xdg("XDG_DATA_HOME", "relative");  // not a base directory: ignored
+    EnvVar home("HOME", "/home/h");
+    EXPECT_EQ(engine::DefaultDataDir("blinker"), "/home/h/.local/share/blinker");
+  }
+  {
+    // No HOME: the user database's home, as a login shell would set it.
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    EnvVar home("HOME", nullptr);
+    const std::string dir = engine::DefaultDataDir("blinker");
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.front(), '/');
+    EXPECT_TRUE(dir.ends_with("/.local/share/blinker")) << dir;
+  }
 }
 
 }  // namespace

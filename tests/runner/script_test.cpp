@@ -67,6 +67,25 @@ TEST_F(Script, HashStartsACommentOnlyAtTheStartOrAfterSpace) {
   EXPECT_EQ(Run({"quit#"}, &err), 2) << "a word with a # in it is not a command";
 }
 
+TEST_F(Script, TapPathsOfAnyNameReadBackWhole) {
+  // Promotion entries are named after their links, which may hold anything.
+  auto* root = engine::CreateObject("Root");
+  const std::string names[] = {"a # b",  "line\nbreak", " lead",       "trail\t",
+                               "#first", "\"q\"",       "back\\slash", "plain#ok"};
+  for (const auto& name : names) engine::CreateObject(name, root);
+  for (const auto& name : names) {
+    const std::string line = "tap " + engine::ScriptPathArgument("Root/" + name) + "  # note";
+    ASSERT_EQ(line.find('\n'), std::string::npos) << name;
+    std::string err;
+    EXPECT_EQ(Run({line}, &err), 0) << line << ": " << err;
+  }
+  EXPECT_EQ(engine::ScriptPathArgument("Root/plain#ok"), "Root/plain#ok");
+  std::string err;
+  EXPECT_EQ(Run({"tap \"Root/a # b"}, &err), 2) << "unterminated";
+  EXPECT_NE(err.find("bad quoted path"), std::string::npos) << err;
+  EXPECT_EQ(Run({"tap \"Root/a # b\" extra"}, &err), 2) << "something after the path";
+}
+
 TEST_F(Script, UnknownAndIncompleteCommandsNameTheLine) {
   for (const char* bad : {"jump 3", "wait", "send Obj", "pause maybe", "tap"}) {
     std::string err;
@@ -101,6 +120,9 @@ TEST(ScriptedRun, UnusableFilesStopItAtTheStart) {
   std::vector<std::vector<std::string>> cases = {
       {"--record", "/no/such/dir/r.txt"},
       {"--log", "/no/such/dir/l.txt"},
+      // Opened, but every write fails.
+      {"--record", "/dev/full"},
+      {"--log", "/dev/full"},
       {"--script", "/tmp"},
       {"--script", "/no/such/script.txt"},
   };
@@ -135,7 +157,7 @@ TEST(ScriptedRun, SigtermEndsItWithTheFinalSave) {
     std::string data = (dir / "data").string(), script = (dir / "long.txt").string();
     // A tiny step: the wait would last hours of frames if the signal were ignored.
     std::vector<std::string> args = {"deskpick", "--headless", "--data-dir", data,
-                                     "--script", script,       "--fixed-dt", "0.00001"};
+                                     "--script", script,       "--fixed-dt", "0.0001"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     _exit(engine::RunApp(int(argv.size()), argv.data(), def));

@@ -56,6 +56,9 @@ TEST_F(AndroidTrackerTest, StartsTheSdkOnceWithConfiguredIdsInOrder) {
       "\xEF\xBB\xBF{\"TapDB_Tracker_AppID\":\"app-1\",\"TapDB_Tracker_ChannelID\":\"abc\","
       "\"GameVersion_ID\":\"9.9.9\"}");
   UseDeviceChecksum("12345");
+  auto cfg = engine::Application::config();
+  cfg.version = "0.1.0";  // the app's own version, not the configuration's
+  engine::Application::Configure(cfg);
   corvane::CorvaneSystem::InitAllSystem();
   CorvaneTrackerMgr::Instance()->Init();
   Step(3);  // the plug-in's own start moment

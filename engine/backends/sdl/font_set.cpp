@@ -97,14 +97,15 @@ class Fontconfig {
 };
 #endif
 
-// The cut-down faces built with the game: beside the binary in a build tree, under
-// share/deskpick once installed.
+// The cut-down faces built with the app: beside the binary in a build tree, under
+// share/<app> once installed.
 void FindSubset(FontFiles& f) {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return;
-  for (const auto& dir : {exe.parent_path() / "fonts",
-                          exe.parent_path().parent_path() / "share" / "deskpick" / "fonts"}) {
+  for (const auto& dir :
+       {exe.parent_path() / "fonts",
+        exe.parent_path().parent_path() / "share" / engine::Application::productName() / "fonts"}) {
     if (!IsFile((dir / "regular.otf").string())) continue;
     f.subsetRegular = (dir / "regular.otf").string();
     if (IsFile((dir / "bold.otf").string())) f.subsetBold = (dir / "bold.otf").string();

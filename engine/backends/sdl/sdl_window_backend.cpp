@@ -190,6 +190,13 @@ bool SdlWindowBackend::Open(std::string* error) {
   if (!Application::opensUrls()) {
     ownsUrlOpener_ = true;
     Application::SetUrlOpener([](const std::string& url) {
+      // The opener is a program run with the link as its argument, which the kernel caps.
+      constexpr std::size_t kMaxArgument = 128 * 1024;
+      if (url.size() >= kMaxArgument) {
+        Debug::LogWarning("cannot open a link of " + std::to_string(url.size()) +
+                          " bytes in a browser (at most 128 KiB): " + url.substr(0, 60) + "...");
+        return;
+      }
       if (SDL_OpenURL(url.c_str()) != 0)
         Debug::LogWarning("cannot open " + url + " in a browser: " + SDL_GetError());
     });
@@ -216,6 +223,13 @@ void SdlWindowBackend::PollEvents(std::vector<InputEvent>& out) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_DEVICE_RESET) drawer_->ReleaseTextures();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      // F11 toggles full screen on the desktop's own resolution; the picture keeps its fit.
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Debug::LogWarning(std::string("cannot toggle full screen: ") + SDL_GetError());
+      dirty_ = true;
+    }
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET ||
         e.type == SDL_WINDOWEVENT)
       dirty_ = true;  // exposed, resized or lost: what was shown is gone

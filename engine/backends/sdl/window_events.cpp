@@ -50,6 +50,13 @@ void EventMapper::Translate(const SDL_Event& e, double now, std::vector<InputEve
       out.push_back(ev);
       break;
     }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+        InputEvent ev;
+        ev.type = InputEvent::Type::Back;
+        out.push_back(ev);
+      }
+      break;
     case SDL_APP_DIDENTERBACKGROUND:
       GoAway(out);
       break;
