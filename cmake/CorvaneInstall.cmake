@@ -1,27 +1,118 @@
 # CorvaneInstall.cmake: engine/, services/ and framework/ as the CMake package Corvane
-# (component "corvane"): static libraries, their headers under include/corvane, and
-# lib/cmake/Corvane for find_package(Corvane).
+# (install component "corvane"): the libraries, their public headers under include/corvane,
+# lib/cmake/Corvane for find_package(Corvane COMPONENTS ...) and lib/pkgconfig/corvane*.pc.
+#
+# Only the headers listed here are installed: the API a game is written against. Backend
+# internals, blit loops, worker pools, the ad and analytics SDK stand-ins and the save file's
+# codecs stay in this tree. A public header may include public headers only; scripts/example.sh
+# compiles each installed header on its own to hold that.
 include(CMakePackageConfigHelpers)
 
-set(corvane_targets deskpick_engine deskpick_backend_sdl deskpick_backend_headless deskpick_runner
-  deskpick_services deskpick_framework)
-set_target_properties(deskpick_engine PROPERTIES EXPORT_NAME engine OUTPUT_NAME corvane_engine)
-set_target_properties(deskpick_backend_sdl PROPERTIES EXPORT_NAME backend_sdl OUTPUT_NAME corvane_backend_sdl)
-set_target_properties(deskpick_backend_headless PROPERTIES EXPORT_NAME backend_headless OUTPUT_NAME corvane_backend_headless)
-set_target_properties(deskpick_runner PROPERTIES EXPORT_NAME runner OUTPUT_NAME corvane_runner)
-set_target_properties(deskpick_services PROPERTIES EXPORT_NAME services OUTPUT_NAME corvane_services)
-set_target_properties(deskpick_framework PROPERTIES EXPORT_NAME framework OUTPUT_NAME corvane_framework)
+set(corvane_public_engine
+  engine/animator.h engine/application.h engine/audio.h engine/audio_mixer.h engine/backend.h
+  engine/compat.h engine/context.h engine/handle.h engine/image.h engine/json.h engine/log.h
+  engine/math.h engine/object.h engine/prefs.h engine/render.h engine/resources.h
+  engine/routine.h engine/ui.h engine/utf8.h engine/world.h)
+set(corvane_public_runner engine/runner/app_runner.h engine/runner/options.h)
+# The HTTP client: the promotion panel's entries hold one.
+set(corvane_public_services services/http/http_client.h)
+set(corvane_public_framework
+  framework/core/corvane_app_rate.h framework/core/corvane_system.h framework/core/cv_app_state.h
+  framework/core/cv_core_utils.h framework/core/event_types.h framework/core/framework_start.h
+  framework/core/framework_utils.h framework/core/game_consts.h framework/core/game_event_mgr.h
+  framework/core/on_event.h framework/core/singleton.h framework/core/sound_pause_components.h
+  framework/core/velto_rec.h
+  framework/persistence/ci_map.h framework/persistence/key_case.h
+  framework/persistence/pref_values.h framework/persistence/xplayer_prefs.h
+  framework/persistence/xplayer_prefs_app_listener.h framework/persistence/xplayer_prefs_save_model.h
+  framework/ads/corvane_ad_mgr.h framework/ads/corvane_ad_pc_stub.h
+  framework/ads/corvane_ad_template.h framework/ads/game_ad_manager.h
+  framework/ads/scriptable_cvad_config.h
+  framework/promo/g_view_button.h framework/promo/simple_webview.h framework/promo/velto_ad_adc.h
+  framework/promo/web_ad_info.h framework/promo/webview_debug_hook.h
+  framework/share/corvane_native_share.h
+  framework/tracking/corvane_tracker_mgr.h framework/tracking/corvane_tracker_template.h
+  framework/collections/collection_errors.h framework/collections/dictionary_enumerator.h
+  framework/collections/dictionary_views.h framework/collections/enumerator_iterator.h
+  framework/collections/hash_helpers.h framework/collections/key_traits.h
+  framework/collections/key_value_pair.h framework/collections/serializable_dictionary.h
+  framework/collections/serializable_lookup.h framework/collections/serializable_tuple.h
+  framework/collections/slot_array.h framework/collections/sr.h
+  framework/collections/stored_form_check.h framework/collections/test_dictionary.h
+  framework/collections/test_lookup.h framework/collections/untyped.h)
 
-install(TARGETS ${corvane_targets} EXPORT CorvaneTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT corvane
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane)
-foreach(layer engine services framework)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane/${layer}
-    COMPONENT corvane FILES_MATCHING PATTERN "*.h")
+# Component name, its target and the pkg-config modules and flags of its own dependencies.
+set(corvane_components engine backend_sdl backend_headless runner services framework)
+set(corvane_target_engine deskpick_engine)
+set(corvane_target_backend_sdl deskpick_backend_sdl)
+set(corvane_target_backend_headless deskpick_backend_headless)
+set(corvane_target_runner deskpick_runner)
+set(corvane_target_services deskpick_services)
+set(corvane_target_framework deskpick_framework)
+# What each component needs of the others, in the order find_package loads them.
+set(corvane_needs_engine "")
+set(corvane_needs_backend_sdl engine)
+set(corvane_needs_backend_headless backend_sdl engine)
+set(corvane_needs_runner backend_headless backend_sdl engine)
+set(corvane_needs_services engine)
+set(corvane_needs_framework services engine)
+set(corvane_pc_requires_engine "nlohmann_json libturbojpeg libpng stb")
+set(corvane_pc_requires_backend_sdl "corvane-engine sdl2 SDL2_ttf")
+set(corvane_pc_requires_backend_headless "corvane-backend-sdl")
+set(corvane_pc_requires_runner "corvane-backend-headless")
+set(corvane_pc_requires_services "corvane-engine")
+set(corvane_pc_requires_framework "corvane-services libpcre2-8 libxxhash libdeflate")
+set(corvane_pc_libs_engine "-pthread")
+set(corvane_pc_libs_backend_sdl "-ldl")
+set(corvane_pc_libs_services "-ldl")
+set(corvane_pc_summary_engine "Corvane engine: scenes, objects, UI, resources, audio, prefs")
+set(corvane_pc_summary_backend_sdl "Corvane window backend on SDL2")
+set(corvane_pc_summary_backend_headless "Corvane headless backend")
+set(corvane_pc_summary_runner "Corvane runner: command line, backends, main loop")
+set(corvane_pc_summary_services "Corvane platform services: HTTP, SDK stand-ins")
+set(corvane_pc_summary_framework "Corvane framework: bus, saves, ads, promotion, tracking, share, collections")
+
+foreach(layer engine runner services framework)
+  list(TRANSFORM corvane_public_${layer} PREPEND ${CMAKE_SOURCE_DIR}/)
+  target_sources(${corvane_target_${layer}} PUBLIC FILE_SET HEADERS BASE_DIRS ${CMAKE_SOURCE_DIR}
+    FILES ${corvane_public_${layer}})
 endforeach()
 
 set(corvane_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Corvane)
-install(EXPORT CorvaneTargets NAMESPACE Corvane:: DESTINATION ${corvane_cmake_dir} COMPONENT corvane)
+set(corvane_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The .pc files find the prefix from where they lie, so a staged or moved install works.
+string(REGEX REPLACE "[^/]+" ".." corvane_pc_up "${corvane_pc_dir}")
+foreach(comp IN LISTS corvane_components)
+  set(target ${corvane_target_${comp}})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${comp} OUTPUT_NAME corvane_${comp}
+    VERSION ${CORVANE_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  # A consumer gets C++20 from the targets, whatever its own standard setting.
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  install(TARGETS ${target} EXPORT Corvane_${comp}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT corvane
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT corvane
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane COMPONENT corvane
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane)
+  install(EXPORT Corvane_${comp} NAMESPACE Corvane:: FILE Corvane_${comp}Targets.cmake
+    DESTINATION ${corvane_cmake_dir} COMPONENT corvane)
+
+  string(REPLACE "_" "-" pc_name "corvane-${comp}")
+  set(pc_requires "${corvane_pc_requires_${comp}}")
+  set(pc_libs "${corvane_pc_libs_${comp}}")
+  set(pc_summary "${corvane_pc_summary_${comp}}")
+  set(pc_lib corvane_${comp})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/corvane-component.pc.in
+    ${CMAKE_BINARY_DIR}/pkgconfig/${pc_name}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${pc_name}.pc DESTINATION ${corvane_pc_dir}
+    COMPONENT corvane)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/corvane.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/corvane.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/corvane.pc DESTINATION ${corvane_pc_dir}
+  COMPONENT corvane)
+
+foreach(comp IN LISTS corvane_components)
+  string(APPEND corvane_component_needs "set(_corvane_needs_${comp} ${corvane_needs_${comp}})\n")
+endforeach()
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/CorvaneConfig.cmake.in
   ${CMAKE_BINARY_DIR}/CorvaneConfig.cmake INSTALL_DESTINATION ${corvane_cmake_dir})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/CorvaneConfigVersion.cmake

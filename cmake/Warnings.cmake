@@ -28,7 +28,8 @@ function(deskpick_library_setup name)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/corvane>)
 endfunction()
 
-# deskpick_layer(name DIR dir DEPS ...): one static library per layer, sources globbed from dir.
+# deskpick_layer(name DIR dir DEPS ...): one library per layer (static unless BUILD_SHARED_LIBS),
+# sources globbed from dir.
 function(deskpick_layer name)
   cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${L_DIR}/*.cpp")
@@ -51,7 +52,7 @@ function(deskpick_layer name)
     file(WRITE "${stub}" "// placeholder translation unit for an empty layer\n")
     set(srcs "${stub}")
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${srcs})
   deskpick_library_setup(${name})
   target_link_libraries(${name} PUBLIC ${L_DEPS})
 endfunction()
