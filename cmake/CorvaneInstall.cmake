@@ -119,3 +119,21 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/CorvaneConfigVersion.cmake
   VERSION ${CORVANE_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/CorvaneConfig.cmake ${CMAKE_BINARY_DIR}/CorvaneConfigVersion.cmake
   ${CMAKE_SOURCE_DIR}/cmake/CorvaneDependencies.cmake DESTINATION ${corvane_cmake_dir} COMPONENT corvane)
+
+# The API reference of the public headers (target corvane_docs; build/release/docs/api/html).
+# Doxygen's warnings fail the build.
+find_program(DOXYGEN_EXECUTABLE doxygen)
+find_package(Python3 COMPONENTS Interpreter)
+if(DOXYGEN_EXECUTABLE AND Python3_FOUND)
+  set(corvane_doc_inputs "")
+  foreach(layer engine runner services framework)
+    list(APPEND corvane_doc_inputs ${corvane_public_${layer}})
+  endforeach()
+  list(JOIN corvane_doc_inputs " " corvane_doc_inputs)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/Doxyfile.in ${CMAKE_BINARY_DIR}/docs/Doxyfile @ONLY)
+  add_custom_target(corvane_docs
+    COMMAND ${CMAKE_COMMAND} -E remove_directory ${CMAKE_BINARY_DIR}/docs/api
+    COMMAND ${DOXYGEN_EXECUTABLE} ${CMAKE_BINARY_DIR}/docs/Doxyfile
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/docs
+    COMMENT "Corvane API reference (Doxygen)" VERBATIM)
+endif()

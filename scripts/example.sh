@@ -1,30 +1,82 @@
 #!/usr/bin/env bash
-# example.sh: installs Corvane from build/release into a staging prefix, builds examples/
-# against that installed package in a separate tree, and plays the counter app headless
-# twice against the dev promotion server, checking what each run shows and keeps, the second
-# time while deskpick runs beside it: each app keeps its own data directory.
+# example.sh: installs Corvane from build/release into a staging prefix and uses only that
+# installed package, the way a game outside this tree does:
+#   - every installed header compiles on its own with the package's pkg-config flags, and no
+#     internal header was installed;
+#   - docs/hello.md's files, extracted into a folder outside the tree, build with CMake and with
+#     plain pkg-config, and its script runs headless;
+#   - examples/ builds (no C++ standard set there); the counter app is played twice against the
+#     dev promotion server, the second time beside deskpick, then reflex twice, each checked
+#     for what it shows and keeps;
+#   - reflex runs while deskpick runs, on one machine, each with its own data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 stage=$root/build/stage
 rm -rf "$stage" build/examples build/example-run
 cmake --install build/release --prefix "$stage" --component corvane >/dev/null
-cmake -S examples -B build/examples -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$stage" >/dev/null
-cmake --build build/examples -j"$(nproc)"
+export PKG_CONFIG_PATH=$stage/lib/pkgconfig
+jobs=$(nproc)
 
+echo "-- installed headers"
+internal=$(cd "$stage/include/corvane" &&
+  find . -path '*/backends/*' -o -path '*/ads_sdk/*' -o -path '*/android/*' -o -name 'automation.h' \
+    -o -name 'save_body.h' -o -name 'save_file_io.h' -o -name 'curl_library.h' -o -name '*_fixture.h')
+[ -z "$internal" ] || { echo "example: internal headers installed:" $internal >&2; exit 1; }
+cflags=$(pkg-config --cflags corvane)
+# shellcheck disable=SC2016
+(cd "$stage/include/corvane" && find . -name '*.h' | sed 's|^\./||' | sort) |
+  xargs -P"$jobs" -I{} sh -c 'echo "#include \"$1\"" | c++ -x c++ -fsyntax-only -Wall $2 - ||
+    { echo "example: $1 does not compile on its own" >&2; exit 255; }' _ {} "$cflags"
+
+echo "-- docs/hello.md, outside the tree"
+hello=$(mktemp -d)
+trap 'rm -rf "$hello"' EXIT
+python3 - docs/hello.md "$hello" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+files = re.findall(r"^```\w+ file=(\S+)\n(.*?)^```$", text, re.S | re.M)
+if len(files) < 3:
+    sys.exit("example: docs/hello.md lost its files")
+for name, body in files:
+    with open(f"{sys.argv[2]}/{name}", "w", encoding="utf-8") as f:
+        f.write(body)
+PY
+cmake -S "$hello" -B "$hello/build" -DCMAKE_PREFIX_PATH="$stage" >/dev/null
+cmake --build "$hello/build" -j"$jobs" >/dev/null
+# shellcheck disable=SC2046
+c++ -o "$hello/hello-pc" "$hello/main.cpp" $(pkg-config --cflags --libs corvane)
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$root/build/example-run
 mkdir -p "$work"
+# Every app here keeps its data under this one home, as on a player's machine.
+export XDG_DATA_HOME=$work/xdg
+# The second binary (from pkg-config) goes on from the count the first one kept.
+waves=0
+for bin in build/hello hello-pc; do
+  waves=$((waves + 2))
+  (cd "$hello" && rm -f log.txt waved.json && "./$bin" --headless --script run.txt --log log.txt 2>/dev/null)
+  grep -qx $'info\t\\[Hello\\]waved '"$waves" "$hello/log.txt" ||
+    { echo "example: hello ($bin) did not count its waves" >&2; exit 1; }
+  grep -q "\"Waved $waves times\"" "$hello/waved.json" ||
+    { echo "example: hello ($bin) does not show its count" >&2; exit 1; }
+done
+echo "hello: passed"
+
+echo "-- examples/"
+cmake -S examples -B build/examples -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$stage" >/dev/null
+cmake --build build/examples -j"$jobs"
+
 cd "$work"
 "$root/build/release/tools/promo_server/promo_server" --port 0 >promo.out 2>promo.log &
 promo=$!
 beside=
-trap 'kill $promo $beside 2>/dev/null || true' EXIT
+trap 'kill $promo $beside 2>/dev/null || true; rm -rf "$hello"' EXIT
 for _ in $(seq 50); do grep -q '^listening on ' promo.out && break; sleep 0.1; done
 base=$(sed -n 's/^listening on //p' promo.out)
 [ -n "$base" ] || { echo "example: the promotion server did not start" >&2; exit 1; }
 
-# Each app finds its data directory by its own name under the user's data home.
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work/xdg
 data=$XDG_DATA_HOME/corvane-counter
 for launch in 1 2; do
   mkdir -p "run$launch"
@@ -78,3 +130,36 @@ with open(os.path.join(data, "datas", "screencapture.jpg"), "rb") as f:
 print(f"example run {launch}: passed")
 PY
 done
+
+# reflex on the simulated Android platform, where the ad SDK stand-in draws its test adverts.
+reflex_data=$XDG_DATA_HOME/corvane-reflex
+for launch in 1 2; do
+  mkdir -p "reflex$launch"
+  (cd "reflex$launch" && "$root/build/examples/corvane_reflex" --headless --platform android \
+    --seed "$launch" --promo-base "$base" --script "$root/examples/reflex/run.txt" \
+    --log log.txt 2>/dev/null)
+  python3 "$root/examples/reflex/check_run.py" "reflex$launch" "$launch" \
+    "$reflex_data/android/files/xplayerprefs.sav"
+done
+
+# reflex beside a running deskpick: both start, each in its own data directory.
+mkdir -p beside
+printf 'wait 86400\nquit\n' >beside/long.txt
+(cd beside && exec "$root/build/release/app/deskpick" --headless --seed 3 --promo-base "$base" \
+  --script long.txt --log deskpick.log 2>/dev/null) &
+deskpick=$!
+beside=$deskpick
+for _ in $(seq 100); do grep -q 'deskpick starting' beside/deskpick.log 2>/dev/null && break; sleep 0.1; done
+(cd beside && "$root/build/examples/corvane_reflex" --headless --platform android --seed 3 \
+  --promo-base "$base" --script "$root/examples/reflex/run.txt" --log reflex.log 2>/dev/null) ||
+  { echo "example: reflex did not run beside deskpick" >&2; tail -n 5 beside/reflex.log >&2; exit 1; }
+kill -0 $deskpick 2>/dev/null || { echo "example: deskpick stopped while reflex ran" >&2; exit 1; }
+kill -TERM $deskpick
+wait $deskpick || { echo "example: deskpick beside reflex failed" >&2; exit 1; }
+beside=
+grep -q '\[Reflex\]run over' beside/reflex.log || { echo "example: reflex beside deskpick did not finish a run" >&2; exit 1; }
+[ -f "$XDG_DATA_HOME/deskpick/prefs.json" ] && [ -f "$reflex_data/android/files/xplayerprefs.sav" ] ||
+  { echo "example: the two apps did not keep their own data" >&2; exit 1; }
+! grep -q REFLEX_ "$XDG_DATA_HOME/deskpick/xplayerprefs.sav" 2>/dev/null ||
+  { echo "example: reflex wrote into deskpick's save" >&2; exit 1; }
+echo "reflex beside deskpick: passed"
