@@ -18,7 +18,9 @@ cmake --install build/release --prefix "$stage" --component corvane >/dev/null
 export PKG_CONFIG_PATH=$stage/lib/pkgconfig
 jobs=$(nproc)
 
-echo "-- installed headers"
+echo "-- installed libraries and headers"
+built_in=$(grep -l -F "$root" "$stage"/lib/*.a "$stage"/lib/*.so* 2>/dev/null || true)
+[ -z "$built_in" ] || { echo "example: a path of this tree is in" $built_in >&2; exit 1; }
 internal=$(cd "$stage/include/corvane" &&
   find . -path '*/backends/*' -o -path '*/ads_sdk/*' -o -path '*/android/*' -o -name 'automation.h' \
     -o -name 'save_body.h' -o -name 'save_file_io.h' -o -name 'curl_library.h' -o -name '*_fixture.h')
