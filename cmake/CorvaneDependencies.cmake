@@ -32,3 +32,4 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)              # libstb-dev: P
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)     # libpcre2-dev: promotion parser
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)     # libxxhash-dev: collection hashes
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)   # libdeflate-dev: save file CRC-32
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)     # libpixman-1-dev: software screen

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -125,6 +126,109 @@ void EnsurePixels(const ImageData& img) {
   auto& m = const_cast<ImageData&>(img);
   std::shared_ptr<PendingPixels> p = std::move(m.pending);
   if (!p->Take(&m.rgba)) m.rgba.clear();
+  ComputeFacts(m);
+}
+
+namespace {
+
+bool Valid(const ImageData& img) {
+  return img.width > 0 && img.height > 0 &&
+         img.rgba.size() == std::size_t(img.width) * std::size_t(img.height) * 4;
+}
+
+std::uint8_t AlphaAt(const ImageData& img, int x, int y) {
+  return img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4 + 3];
+}
+
+bool UniformRows(const ImageData& img) {
+  const std::size_t row = std::size_t(img.width) * 4;
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint8_t* p = img.rgba.data() + std::size_t(y) * row;
+    for (std::size_t i = 4; i < row; ++i)
+      if (p[i] != p[i % 4]) return false;
+  }
+  return true;
+}
+
+// The transparent box through the centre, shrunk until a glow's rounded corners leave it.
+void FindHole(const ImageData& img, int out[4]) {
+  const int w = img.width, ht = img.height;
+  auto alpha = [&](int x, int y) { return AlphaAt(img, x, y); };
+  if (w < 64 || ht < 64 || alpha(w / 2, ht / 2) != 0) return;
+  int x0 = w / 2, x1 = w / 2 + 1, y0 = ht / 2, y1 = ht / 2 + 1;
+  while (x0 > 0 && alpha(x0 - 1, ht / 2) == 0) --x0;
+  while (x1 < w && alpha(x1, ht / 2) == 0) ++x1;
+  while (y0 > 0 && alpha(w / 2, y0 - 1) == 0) --y0;
+  while (y1 < ht && alpha(w / 2, y1) == 0) ++y1;
+  auto clear = [&](int a0, int b0, int a1, int b1) {
+    for (int y = b0; y < b1; ++y)
+      for (int x = a0; x < a1; ++x)
+        if (alpha(x, y) != 0) return false;
+    return true;
+  };
+  const int step = std::max(4, std::min(x1 - x0, y1 - y0) / 32);
+  for (; 4LL * (x1 - x0) * (y1 - y0) >= static_cast<long long>(w) * ht;
+       x0 += step, y0 += step, x1 -= step, y1 -= step) {
+    if (clear(x0, y0, x1, y1)) {
+      out[0] = x0;
+      out[1] = y0;
+      out[2] = x1;
+      out[3] = y1;
+      return;
+    }
+  }
+}
+
+bool FrameShaped(const ImageData& img) {
+  if (!img.sliced()) return false;
+  const int w = img.width, h = img.height;
+  // The slices as the nine-slice layout clamps them.
+  const int l = std::clamp(img.border[0], 0, w), r = std::clamp(img.border[2], 0, w - l);
+  const int t = std::clamp(img.border[3], 0, h), b = std::clamp(img.border[1], 0, h - t);
+  auto px = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, &img.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], 4);
+    return v;
+  };
+  bool ok = w - l - r > 0 && h - t - b > 0;
+  for (int y = t; ok && y < h - b; ++y)
+    for (int x = l; ok && x < w - r; ++x) ok = AlphaAt(img, x, y) == 0;
+  // Top and bottom rows the same along the middle; left and right columns likewise.
+  auto rows = [&](int from, int to) {
+    for (int y = from; ok && y < to; ++y)
+      for (int x = l; ok && x < w - r; ++x) ok = px(x, y) == px(l, y);
+  };
+  auto cols = [&](int from, int to) {
+    for (int x = from; ok && x < to; ++x)
+      for (int y = t; ok && y < h - b; ++y) ok = px(x, y) == px(x, t);
+  };
+  rows(0, t);
+  rows(h - b, h);
+  cols(0, l);
+  cols(w - r, w);
+  return ok;
+}
+
+}  // namespace
+
+void ComputeFacts(ImageData& img) {
+  ImageFacts f;
+  f.uid = img.uid;
+  if (Valid(img)) {
+    f.opaque = true;
+    for (std::size_t i = 3; f.opaque && i < img.rgba.size(); i += 4) f.opaque = img.rgba[i] == 255;
+    f.uniformRows = UniformRows(img);
+    FindHole(img, f.hole);
+    f.frame = FrameShaped(img);
+  }
+  img.facts = f;
+}
+
+const ImageFacts& FactsOf(const ImageData& img) {
+  // Sprites are shared as const; their facts are filled in here on the main thread only, as
+  // their pending pixels are.
+  if (img.facts.uid != img.uid) ComputeFacts(const_cast<ImageData&>(img));
+  return img.facts;
 }
 
 std::uint64_t ImageData::NextUid() {
@@ -161,10 +265,17 @@ bool ReadImageSize(std::span<const std::uint8_t> bytes, int* width, int* height,
 }
 
 ImageData DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
-  if (IsPng(bytes)) return DecodePng(bytes, error);
-  if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);
-  SetError(error, bytes.empty() ? "empty image data" : "unknown image format (not PNG or JPEG)");
-  return {};
+  ImageData img;
+  if (IsPng(bytes)) {
+    img = DecodePng(bytes, error);
+  } else if (IsJpeg(bytes)) {
+    img = DecodeJpeg(bytes, error);
+  } else {
+    SetError(error, bytes.empty() ? "empty image data" : "unknown image format (not PNG or JPEG)");
+    return {};
+  }
+  if (img.width > 0) ComputeFacts(img);  // a decoded picture carries its facts from the start
+  return img;
 }
 
 std::vector<std::uint8_t> EncodePng(const ImageData& img) {

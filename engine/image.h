@@ -17,6 +17,17 @@ class PendingPixels {
   virtual bool Take(std::vector<std::uint8_t>* rgba) = 0;
 };
 
+// What drawing a picture can skip, worked out once from its pixels (and borders).
+struct ImageFacts {
+  std::uint64_t uid = 0;     // the pixels these describe; 0: not worked out yet
+  bool opaque = false;       // every pixel at full alpha
+  bool uniformRows = false;  // every row one colour (a gradient, a plain fill)
+  // The fully transparent box round the centre (x0, y0, x1, y1), in source pixels; empty: none.
+  int hole[4] = {0, 0, 0, 0};
+  // Sliced, with a clear middle and edges that do not change along their length (a frame).
+  bool frame = false;
+};
+
 // Straight (non-premultiplied) RGBA8, rows top to bottom.
 struct ImageData {
   std::string name;  // resource name for sprites; "" for textures made at run time
@@ -29,6 +40,8 @@ struct ImageData {
   std::uint64_t uid = NextUid();
   // Set while rgba is still being decoded; EnsurePixels fills rgba and clears it.
   std::shared_ptr<PendingPixels> pending;
+  // Worked out at decode (FactsOf brings them up to date for pixels changed since).
+  ImageFacts facts;
 
   static std::uint64_t NextUid();
   void Touch() { uid = NextUid(); }
@@ -41,6 +54,12 @@ using Texture2D = std::shared_ptr<ImageData>;
 // Main thread, before reading a sprite's pixels: fills them in if they are still pending. A
 // failed decode leaves rgba empty (the sprite draws as no picture).
 void EnsurePixels(const ImageData& img);
+
+// Works out the image's facts for its current pixels and borders.
+void ComputeFacts(ImageData& img);
+// The facts of its current pixels (main thread, pixels present): worked out again only when
+// the pixels changed since.
+const ImageFacts& FactsOf(const ImageData& img);
 
 // Name a sprite reports back; "" for none.
 inline const std::string& SpriteName(const Sprite& s) {

@@ -4,17 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "engine/context.h"
+#include "engine/jobs.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -26,21 +25,14 @@ namespace {
 constexpr std::size_t kRecentSpriteBytes = 8u << 20;
 constexpr std::size_t kRecentClipBytes = 1u << 20;
 
-// The browser build has no threads: staged decodes run in slices between frames there.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWorker = false;
-#else
-constexpr bool kWorker = true;
-#endif
-
-// One staged decode. Its fields past `step` belong to whoever runs it until it is Done.
+// One staged decode. Its fields past `task` belong to whoever runs it until the task is done.
 struct Job {
   bool clip = false;
   // A sprite already handed out with its size: only its pixels are decoded, from `bytes`.
   bool deferred = false;
   std::string name;
   fs::path path;
-  enum class Step { Queued, Running, Done } step = Step::Queued;
+  std::shared_ptr<JobPool::Job> task;
   std::string bytes;
   int width = 0, height = 0;
   Sprite sprite;
@@ -50,24 +42,9 @@ struct Job {
 };
 
 struct Stager {
+  std::shared_ptr<JobPool> pool = JobPool::Shared();
   std::mutex mu;
-  std::condition_variable cv;  // work queued, a job done, or stop
-  std::deque<std::shared_ptr<Job>> queue;
   std::vector<std::shared_ptr<Job>> jobs;  // staged and not yet taken by a load
-  bool stop = false;
-  std::vector<std::thread> workers;
-
-  Stager() = default;
-  Stager(const Stager&) = delete;
-  Stager& operator=(const Stager&) = delete;
-  ~Stager() {
-    {
-      std::lock_guard lk(mu);
-      stop = true;
-    }
-    cv.notify_all();
-    for (auto& w : workers) w.join();
-  }
 };
 
 struct State {
@@ -134,6 +111,7 @@ Sprite ReadSprite(const fs::path& p, const std::string& name, std::string* err) 
     std::istringstream in(*b);
     in >> img.border[0] >> img.border[1] >> img.border[2] >> img.border[3];
   }
+  if (img.sliced()) ComputeFacts(img);  // the frame shape depends on the borders
   return std::make_shared<const ImageData>(std::move(img));
 }
 
@@ -166,64 +144,36 @@ void RunJob(Job& job) {
   }
 }
 
-void WorkerLoop(Stager* sg) {
-  std::unique_lock lk(sg->mu);
-  for (;;) {
-    sg->cv.wait(lk, [sg] { return sg->stop || !sg->queue.empty(); });
-    if (sg->stop) return;
-    std::shared_ptr<Job> job = sg->queue.front();
-    sg->queue.pop_front();
-    job->step = Job::Step::Running;
-    lk.unlock();
-    RunJob(*job);
-    lk.lock();
-    job->step = Job::Step::Done;
-    sg->cv.notify_all();
-  }
-}
-
-// Brings a job to Done (lock held): waited for if the worker has it, run here if it has not
-// started.
-void Finish(Stager& sg, std::unique_lock<std::mutex>& lk, const std::shared_ptr<Job>& job) {
-  if (job->step == Job::Step::Queued) {
-    std::erase(sg.queue, job);
-    job->step = Job::Step::Running;
-    lk.unlock();
-    RunJob(*job);
-    lk.lock();
-    job->step = Job::Step::Done;
-    return;
-  }
-  sg.cv.wait(lk, [&] { return job->step == Job::Step::Done; });
+// Brings a job to done: waited for if a worker has it, run here if nobody started it.
+void Finish(Stager& sg, const Job& job) {
+  sg.pool->Wait(*job.task);
 }
 
 // The staged job of this asset, done; null when nothing was staged under the name.
 std::shared_ptr<Job> Claim(bool clip, const std::string& name) {
   Stager& sg = *st().stager;
-  std::unique_lock lk(sg.mu);
-  auto it = std::find_if(sg.jobs.begin(), sg.jobs.end(),
-                         [&](const auto& j) { return j->clip == clip && j->name == name; });
-  if (it == sg.jobs.end()) return nullptr;
-  std::shared_ptr<Job> job = *it;
-  sg.jobs.erase(it);
-  Finish(sg, lk, job);
+  std::shared_ptr<Job> job;
+  {
+    std::lock_guard lk(sg.mu);
+    auto it = std::find_if(sg.jobs.begin(), sg.jobs.end(),
+                           [&](const auto& j) { return j->clip == clip && j->name == name; });
+    if (it == sg.jobs.end()) return nullptr;
+    job = *it;
+    sg.jobs.erase(it);
+  }
+  Finish(sg, *job);
   return job;
 }
 
 void Enqueue(Stager& sg, const std::vector<std::shared_ptr<Job>>& add, bool claimable) {
-  {
-    std::lock_guard lk(sg.mu);
-    for (auto& j : add) {
-      sg.queue.push_back(j);
-      if (claimable) sg.jobs.push_back(j);
-    }
-    // Two workers: the next screen's background and its music decode side by side.
-    if (kWorker && sg.workers.empty()) {
-      const int n = std::thread::hardware_concurrency() > 2 ? 2 : 1;
-      for (int i = 0; i < n; ++i) sg.workers.emplace_back(WorkerLoop, &sg);
+  for (auto& j : add) {
+    // The task holds its job: a job dropped from the stage still finishes safely.
+    j->task = sg.pool->Submit([j] { RunJob(*j); }, JobPool::Priority::Urgent);
+    if (claimable) {
+      std::lock_guard lk(sg.mu);
+      sg.jobs.push_back(j);
     }
   }
-  sg.cv.notify_all();
 }
 
 class StagedPixels final : public PendingPixels {
@@ -231,16 +181,11 @@ class StagedPixels final : public PendingPixels {
   StagedPixels(std::shared_ptr<Stager> sg, std::shared_ptr<Job> job)
       : sg_(std::move(sg)), job_(std::move(job)) {}
   ~StagedPixels() override {
-    if (!job_) return;
-    std::lock_guard lk(sg_->mu);  // never drawn: no need to decode it any more
-    std::erase(sg_->queue, job_);
+    if (job_) sg_->pool->Cancel(*job_->task);  // never drawn: no need to decode it any more
   }
   bool Take(std::vector<std::uint8_t>* rgba) override {
     std::shared_ptr<Job> job = std::move(job_);
-    {
-      std::unique_lock lk(sg_->mu);
-      Finish(*sg_, lk, job);
-    }
+    Finish(*sg_, *job);
     if (job->pixels.empty()) {
       Debug::LogError("Resources: sprite '" + job->name + "' could not be decoded: " + job->error);
       return false;
@@ -281,9 +226,13 @@ Sprite Remember(const std::string& name, Sprite s) {
 
 void DropStaged() {
   Stager& sg = *st().stager;
-  std::lock_guard lk(sg.mu);
-  std::erase_if(sg.queue, [](const auto& j) { return !j->deferred; });
-  sg.jobs.clear();  // a job the worker is running ends with its last owner
+  std::vector<std::shared_ptr<Job>> jobs;
+  {
+    std::lock_guard lk(sg.mu);
+    jobs.swap(sg.jobs);
+  }
+  // Deferred pixels are never on the stage; a decode already running ends with its last owner.
+  for (const auto& j : jobs) sg.pool->Cancel(*j->task);
 }
 
 }  // namespace
@@ -450,29 +399,22 @@ void Resources::PrefetchScene(const std::string& scene) {
 }
 
 void Resources::StageStep(double seconds) {
-  if (kWorker) return;
   Stager& sg = *st().stager;
+  if (sg.pool->concurrent()) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    std::shared_ptr<Job> job;
-    {
-      std::lock_guard lk(sg.mu);
-      if (sg.queue.empty()) return;
-      job = sg.queue.front();
-      sg.queue.pop_front();
-      job->step = Job::Step::Running;
-    }
-    RunJob(*job);
-    std::lock_guard lk(sg.mu);
-    job->step = Job::Step::Done;
-  } while (std::chrono::steady_clock::now() < until);
+  // The pool may hold sprite copies too: they are as much work between frames as decodes.
+  while (sg.pool->RunOne() && std::chrono::steady_clock::now() < until) {
+  }
 }
 
 void Resources::FinishStaged() {
   Stager& sg = *st().stager;
-  std::unique_lock lk(sg.mu);
-  const auto jobs = sg.jobs;
-  for (const auto& j : jobs) Finish(sg, lk, j);
+  std::vector<std::shared_ptr<Job>> jobs;
+  {
+    std::lock_guard lk(sg.mu);
+    jobs = sg.jobs;
+  }
+  for (const auto& j : jobs) Finish(sg, *j);
 }
 
 std::size_t Resources::StagedCount() {

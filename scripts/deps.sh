@@ -10,7 +10,7 @@ build=(build-essential cmake pkg-config ca-certificates
        libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk fonts-wqy-microhei libfontconfig-dev
        nlohmann-json3-dev libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
        libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libpcre2-dev libxxhash-dev libdeflate-dev
-       python3-fonttools)
+       libpixman-1-dev python3-fonttools)
 test=(libgtest-dev libgmock-dev libclang-rt-14-dev)
 bench=(libbenchmark-dev libabsl-dev)
 [ $# -eq 0 ] && set -- build

@@ -39,9 +39,13 @@ class Drawer : public ::testing::Test {
     if (surface) SDL_FreeSurface(surface);
     TTF_Quit();
   }
-  void Make(FontFiles fonts, DrawerLimits limits = {}) {
+  // The renderer's route by default (the caches a GPU draws from); the compositor draws on the
+  // surface, as the headless backend's does.
+  void Make(FontFiles fonts, DrawerLimits limits = {},
+            engine::sdl::DrawerRoute route = engine::sdl::DrawerRoute::Renderer) {
     drawer = std::make_unique<SdlDrawer>(renderer, std::move(fonts), FontFace::SimplifiedChinese,
-                                         limits);
+                                         limits, route);
+    drawer->SetSoftTarget(surface);
   }
   void Draw(const DrawList& dl) {
     drawer->Draw(dl, kW, kH);
@@ -474,11 +478,12 @@ std::shared_ptr<ImageData> Noise(int w, int h, std::uint32_t seed, bool seeThrou
 // after frame: moves, size animations (scaled copies), fades, fills, frames, text, clips and
 // commands coming and going.
 TEST_F(Drawer, RedrawnRegionsGiveThePixelsOfAFullRedraw) {
-  Make(sdl::SystemFonts());
+  Make(sdl::SystemFonts(), {}, sdl::DrawerRoute::Compositor);
   SDL_Surface* fullSurface =
       SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* fullRenderer = SDL_CreateSoftwareRenderer(fullSurface);
   SdlDrawer full(fullRenderer, sdl::SystemFonts(), FontFace::SimplifiedChinese);
+  full.SetSoftTarget(fullSurface);
   auto back = Noise(kW, kH, 1, false), face = Noise(40, 50, 2, true), bar = Noise(100, 8, 3, false);
   auto border = SlicedFrame(false, false);
   DrawList last;

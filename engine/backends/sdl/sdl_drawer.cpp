@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backends/sdl/damage.h"
 #include "engine/backends/sdl/sprite_raster.h"
 #include "engine/backends/sdl/text_raster.h"
 #include "engine/compat.h"
@@ -33,23 +34,6 @@ void ToArgbInto(const std::uint8_t* rgba, std::size_t pixels, std::uint32_t* out
              (std::uint32_t(p[1]) << 8) | p[2];
   }
   *opaque = minA == 255;
-}
-
-std::vector<std::uint32_t> ToArgb(const std::uint8_t* rgba, std::size_t pixels, bool* opaque) {
-  std::vector<std::uint32_t> out(pixels);
-  ToArgbInto(rgba, pixels, out.data(), opaque);
-  return out;
-}
-
-// Every row one colour: a vertical gradient (the splash backdrop) or a plain fill.
-bool UniformRows(const ImageData& img) {
-  const std::size_t row = std::size_t(img.width) * 4;
-  for (int y = 0; y < img.height; ++y) {
-    const std::uint8_t* p = img.rgba.data() + std::size_t(y) * row;
-    for (std::size_t i = 4; i < row; ++i)
-      if (p[i] != p[i % 4]) return false;
-  }
-  return true;
 }
 
 // The colour of each of its h drawn rows (one column resampled), ARGB.
@@ -145,11 +129,10 @@ bool CropToView(SDL_Rect& s, SDL_FRect& d, const SDL_FRect& view) {
 // by the renderer until its size holds still, instead of being resampled every frame.
 // Two: only the first size of an animation is kept, none of the sizes it passes through.
 constexpr int kAnimatingStreak = 2;
-// Sprite copies are made on workers where there are threads (the browser build has none).
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kRasterThreads = false;
+#if defined(DESKPICK_COMPOSITOR)
+constexpr bool kCompositor = true;
 #else
-constexpr bool kRasterThreads = true;
+constexpr bool kCompositor = false;  // a browser draws through WebGL only
 #endif
 // A tint is baked only when it held this many frames (a blink or fade never does).
 constexpr int kSteadyTintFrames = 3;
@@ -171,7 +154,7 @@ template <class Key, class Hash>
 SdlDrawer::Tex* SdlDrawer::Lru<Key, Hash>::Insert(const Key& k, Tex t, std::uint64_t frame) {
   t.lastFrame = frame;
   bytes += std::size_t(t.w) * t.h * 4;
-  order.emplace_front(k, t);
+  order.emplace_front(k, std::move(t));
   index[k] = order.begin();
   return &order.front().second;
 }
@@ -212,14 +195,19 @@ std::size_t SdlDrawer::SpriteKeyHash::operator()(const SpriteKey& k) const {
 
 // ---- drawer ---------------------------------------------------------------------------------
 
-SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits)
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits,
+                     DrawerRoute route)
     : renderer_(renderer), fonts_(std::move(fonts), face), limits_(limits) {
   SDL_RendererInfo info;
+  bool software = false;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTexW_ = info.max_texture_width;
     maxTexH_ = info.max_texture_height;
-    softRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
+  compositor_ =
+      kCompositor && (route == DrawerRoute::Compositor || (route == DrawerRoute::Auto && software));
+  if (compositor_) maxTexW_ = maxTexH_ = 0;  // pictures have no size limit but memory
 }
 
 SdlDrawer::~SdlDrawer() {
@@ -229,7 +217,7 @@ SdlDrawer::~SdlDrawer() {
 void SdlDrawer::ReleaseTextures() {
   FinishRasters(true);
   for (auto& [k, f] : frames_)
-    if (f.tex) SDL_DestroyTexture(f.tex);
+    if (f.tex.tex) SDL_DestroyTexture(f.tex.tex);
   frames_.clear();
   sized_.Clear();
   sources_.Clear();
@@ -243,41 +231,60 @@ void SdlDrawer::SetFontFace(FontFace face) {
   texts_.Clear();
 }
 
-SDL_Texture* SdlDrawer::MakeTexture(const std::uint32_t* argb, int w, int h) {
-  if (w <= 0 || h <= 0) return nullptr;
-  if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return nullptr;
-  // A software renderer's streaming texture locks without a copy: the drawer reads it directly.
-  SDL_Texture* t = SDL_CreateTexture(
-      renderer_, SDL_PIXELFORMAT_ARGB8888,
-      softRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!t) return nullptr;
-  if (argb) SDL_UpdateTexture(t, nullptr, argb, w * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return t;
+bool SdlDrawer::MakeTex(Tex& t, const std::uint32_t* argb, int w, int h, int pitch) {
+  if (w <= 0 || h <= 0) return false;
+  t.w = w;
+  t.h = h;
+  if (compositor_) {
+    t.pic = comp::Picture::FromArgb(argb, w, h, pitch);
+    t.opaque = t.pic.opaque();
+    return bool(t.pic);
+  }
+  if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) return false;
+  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t.tex) return false;
+  SDL_UpdateTexture(t.tex, nullptr, argb, pitch * 4);
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+  std::uint32_t minA = 255;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) minA = std::min(minA, argb[std::ptrdiff_t(y) * pitch + x] >> 24);
+  t.opaque = minA == 255;
+  return true;
 }
 
 SdlDrawer::Tex* SdlDrawer::SourceTexture(const ImageData& img) {
   if (Tex* t = sources_.Find(img.uid, frame_)) return t;
   Tex t;
+  t.w = img.width;
+  t.h = img.height;
+  t.opaque = FactsOf(img).opaque;
+  if (compositor_) {
+    // Premultiplied once: every later draw of the picture is a single pixman pass.
+    t.pic = comp::Picture::FromRgba(img.rgba.data(), img.width, img.height);
+    if (!t.pic) return nullptr;
+    return sources_.Insert(img.uid, std::move(t), frame_);
+  }
+  if ((maxTexW_ > 0 && img.width > maxTexW_) || (maxTexH_ > 0 && img.height > maxTexH_))
+    return nullptr;
+  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                            img.width, img.height);
+  if (!t.tex) return nullptr;
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
   // Converted and uploaded a band of rows at a time: a full-size copy would be megabytes of
   // fresh pages for each background.
-  t.tex = MakeTexture(nullptr, img.width, img.height);
   constexpr int kBand = 32;
   std::vector<std::uint32_t> band(std::size_t(img.width) * kBand);
-  t.opaque = true;
-  for (int y = 0; t.tex && y < img.height; y += kBand) {
+  for (int y = 0; y < img.height; y += kBand) {
     const int n = std::min(kBand, img.height - y);
     bool opaque = true;
     ToArgbInto(img.rgba.data() + std::size_t(y) * std::size_t(img.width) * 4,
                std::size_t(img.width) * std::size_t(n), band.data(), &opaque);
-    t.opaque = t.opaque && opaque;
     const SDL_Rect r{0, y, img.width, n};
     SDL_UpdateTexture(t.tex, &r, band.data(), img.width * 4);
   }
-  t.w = img.width;
-  t.h = img.height;
-  return sources_.Insert(img.uid, t, frame_);
+  return sources_.Insert(img.uid, std::move(t), frame_);
 }
 
 SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool nine,
@@ -308,87 +315,73 @@ SdlDrawer::Tex* SdlDrawer::SizedTexture(const ImageData& img, int w, int h, bool
   if (hist.streak >= kAnimatingStreak && !stable) return nullptr;
 
   Tex t;
-  if (!nine && UniformRows(img)) {
-    // Made directly at its drawn size, a band of rows at a time: no full-size staging copy.
-    const std::vector<std::uint32_t> rows = RowColours(img, h, &t.opaque);
-    t.tex = MakeTexture(nullptr, w, h);
-    constexpr int kBand = 32;
-    std::vector<std::uint32_t> band(std::size_t(w) * kBand);
-    for (int y = 0; t.tex && y < h; y += kBand) {
-      const int n = std::min(kBand, h - y);
-      for (int i = 0; i < n; ++i)
-        std::fill_n(band.begin() + std::ptrdiff_t(i) * w, w, rows[std::size_t(y + i)]);
-      const SDL_Rect r{0, y, w, n};
-      SDL_UpdateTexture(t.tex, &r, band.data(), w * 4);
-    }
-  } else if (keep && !img.name.empty() && kRasterThreads && (soft_.px || !repeatable_)) {
-    // Named sprites never change their pixels, so a worker may read them meanwhile. On a GPU
-    // the frame that asks scales the source there; only a window, whose frames follow the
-    // clock anyway, does this without a soft target.
+  if (!nine && FactsOf(img).uniformRows) {
+    // Every row one colour: the copy is one resampled column spread along its rows.
+    bool opaque = false;
+    const std::vector<std::uint32_t> rows = RowColours(img, h, &opaque);
+    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+      std::fill_n(px.begin() + std::ptrdiff_t(y) * w, w, rows[std::size_t(y)]);
+    if (!MakeTex(t, px.data(), w, h, w)) return nullptr;
+  } else if (keep && !img.name.empty() && jobs_->concurrent() && (compositor_ || !repeatable_)) {
+    // Named sprites never change their pixels, so a worker may read them meanwhile; the frame
+    // that asks scales the source. A repeatable frame on the renderer's route (a test's) makes
+    // the copy here and now.
     StartRaster(key, *keep, w, h, nine, borderScale);
     return nullptr;
   } else {
     std::vector<std::uint8_t> rgba = RasterizeSprite(img, w, h, nine, borderScale);
-    t.tex = MakeTexture(ToArgbInPlace(rgba, &t.opaque), w, h);
+    bool opaque = false;
+    if (!MakeTex(t, ToArgbInPlace(rgba, &opaque), w, h, w)) return nullptr;
   }
-  if (!t.tex) return nullptr;
-  t.w = w;
-  t.h = h;
   ++stats_.spriteRasters;
-  return sized_.Insert(key, t, frame_);
+  return sized_.Insert(key, std::move(t), frame_);
 }
 
 void SdlDrawer::StartRaster(const SpriteKey& key, const Sprite& sprite, int w, int h, bool nine,
                             float borderScale) {
   PendingRaster p;
-  p.tex.w = w;
-  p.tex.h = h;
+  p.w = w;
+  p.h = h;
   p.frame = frame_;
   p.result = std::make_shared<RasterResult>();
-  std::uint8_t* out = nullptr;
-  int pitch = w * 4;
-  if (soft_.px) {
-    // The software renderer's texture memory itself: the worker writes the copy in place.
-    p.tex.tex = MakeTexture(nullptr, w, h);
-    void* pixels = nullptr;
-    if (!p.tex.tex || SDL_LockTexture(p.tex.tex, nullptr, &pixels, &pitch) != 0) {
-      if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
-      return;  // drawn scaled from the source, as a size too large for a texture is
-    }
-    SDL_UnlockTexture(p.tex.tex);
-    out = static_cast<std::uint8_t*>(pixels);
-  }
-  if (!jobs_) jobs_ = std::make_unique<RasterJobs>(2);
-  p.job = jobs_->Submit([sprite, w, h, nine, borderScale, out, pitch, result = p.result] {
-    std::vector<std::uint8_t> rgba = RasterizeSprite(*sprite, w, h, nine, borderScale);
-    if (!out) {  // a GPU texture: uploaded from here by the frame that takes it
-      ToArgbInPlace(rgba, &result->opaque);
-      result->argb = std::move(rgba);
-      return;
-    }
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-      bool row = true;
-      ToArgbInto(rgba.data() + std::size_t(y) * std::size_t(w) * 4, std::size_t(w),
-                 reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t(y) * pitch), &row);
-      opaque = opaque && row;
-    }
-    result->opaque = opaque;
-  });
+  // The worker writes only its own buffer; the frame that takes the copy makes the picture or
+  // texture from it.
+  p.job = jobs_->Submit(
+      [sprite, w, h, nine, borderScale, premultiply = compositor_, result = p.result] {
+        std::vector<std::uint8_t> rgba = RasterizeSprite(*sprite, w, h, nine, borderScale);
+        std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h));
+        std::uint32_t minA = 255;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          const std::uint8_t* q = &rgba[i * 4];
+          const std::uint32_t a = q[3];
+          minA = std::min(minA, a);
+          auto c = [&](std::uint32_t v) { return premultiply ? (v * a + 127) / 255 : v; };
+          out[i] = a << 24 | c(q[0]) << 16 | c(q[1]) << 8 | c(q[2]);
+        }
+        result->opaque = minA == 255;
+        result->argb = std::move(out);
+      });
   rasters_.emplace(key, std::move(p));
 }
 
 SdlDrawer::Tex* SdlDrawer::InstallRaster(const SpriteKey& key, PendingRaster& p) {
   jobs_->Wait(*p.job);
-  Tex t = p.tex;
-  t.opaque = p.result->opaque;
-  if (!t.tex) {
-    t.tex = MakeTexture(reinterpret_cast<const std::uint32_t*>(p.result->argb.data()), t.w, t.h);
-    p.result->argb = {};
-    if (!t.tex) return nullptr;
+  Tex t;
+  t.w = p.w;
+  t.h = p.h;
+  RasterResult& r = *p.result;
+  if (r.argb.size() != std::size_t(p.w) * std::size_t(p.h)) return nullptr;
+  if (compositor_) {
+    t.pic = comp::Picture::FromPremultiplied(std::move(r.argb), p.w, p.h, r.opaque);
+    t.opaque = r.opaque;
+    if (!t.pic) return nullptr;
+  } else {
+    if (!MakeTex(t, r.argb.data(), p.w, p.h, p.w)) return nullptr;
+    r.argb = {};
   }
   ++stats_.spriteRasters;
-  return sized_.Insert(key, t, frame_);
+  return sized_.Insert(key, std::move(t), frame_);
 }
 
 SdlDrawer::Tex* SdlDrawer::TakeRaster(const SpriteKey& key, bool* pending) {
@@ -397,7 +390,7 @@ SdlDrawer::Tex* SdlDrawer::TakeRaster(const SpriteKey& key, bool* pending) {
   if (it == rasters_.end()) return nullptr;
   PendingRaster& p = it->second;
   // Never in the frame that asked, so that frame looks the same however fast the worker is.
-  if (frame_ == p.frame || (!repeatable_ && !RasterJobs::Done(*p.job))) {
+  if (frame_ == p.frame || (!repeatable_ && !JobPool::Done(*p.job))) {
     *pending = true;
     return nullptr;
   }
@@ -411,32 +404,17 @@ void SdlDrawer::FinishRasters(bool all) {
     PendingRaster& p = it->second;
     // Finished ones not drawn since (their size moved on) join the cache; a repeatable drawer
     // takes only those a frame old, as it would have waited for them there.
-    if (!all && !(RasterJobs::Done(*p.job) && (!repeatable_ || frame_ > p.frame))) {
+    if (!all && !(JobPool::Done(*p.job) && (!repeatable_ || frame_ > p.frame))) {
       ++it;
       continue;
     }
     if (all) {
       jobs_->Wait(*p.job);
-      if (p.tex.tex) SDL_DestroyTexture(p.tex.tex);
     } else {  // not asked for again yet: cached like any copy, and aged out if never drawn
       InstallRaster(it->first, p);
     }
     it = rasters_.erase(it);
   }
-}
-
-bool SdlDrawer::OpaqueImage(const ImageData& img) {
-  if (auto it = opaque_.find(img.uid); it != opaque_.end()) return it->second;
-  if (opaque_.size() > 1024) opaque_.clear();
-  bool opaque = true;
-  for (std::size_t i = 3; opaque && i < img.rgba.size(); i += 4) opaque = img.rgba[i] == 255;
-  return opaque_.emplace(img.uid, opaque).first->second;
-}
-
-bool SdlDrawer::UniformRowsOf(const ImageData& img) {
-  if (auto it = uniformRows_.find(img.uid); it != uniformRows_.end()) return it->second;
-  if (uniformRows_.size() > 1024) uniformRows_.clear();
-  return uniformRows_.emplace(img.uid, UniformRows(img)).first->second;
 }
 
 const std::vector<std::uint32_t>& SdlDrawer::RowsOf(const ImageData& img, int h) {
@@ -448,13 +426,6 @@ const std::vector<std::uint32_t>& SdlDrawer::RowsOf(const ImageData& img, int h)
   }
   c.lastFrame = frame_;
   return c.argb;
-}
-
-bool SdlDrawer::SoftImage(const ImageData& img, soft::ConstPixels* px) const {
-  if (!soft_.px || std::endian::native != std::endian::little) return false;
-  *px = {reinterpret_cast<const std::uint32_t*>(img.rgba.data()), img.width, img.width, img.height,
-         true};
-  return true;
 }
 
 SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, bool nine,
@@ -488,17 +459,14 @@ SdlDrawer::Tex* SdlDrawer::TintedTexture(const ImageData& img, int w, int h, boo
     rgba[i + 3] = std::uint8_t((rgba[i + 3] * ta + 127) / 255);
   }
   Tex t;
-  const auto argb = ToArgb(rgba.data(), std::size_t(w) * std::size_t(h), &t.opaque);
-  t.tex = MakeTexture(argb.data(), w, h);
-  if (!t.tex) return nullptr;
-  t.w = w;
-  t.h = h;
+  bool opaque = false;
+  if (!MakeTex(t, ToArgbInPlace(rgba, &opaque), w, h, w)) return nullptr;
   ++stats_.spriteRasters;
   if (tintSeen_.size() > 4096) {  // forget tints not drawn lately (fades leave many behind)
     for (auto it = tintSeen_.begin(); it != tintSeen_.end();)
       it = it->second.last + 2 < frame_ ? tintSeen_.erase(it) : std::next(it);
   }
-  return sized_.Insert(key, t, frame_);
+  return sized_.Insert(key, std::move(t), frame_);
 }
 
 bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
@@ -550,64 +518,37 @@ bool SdlDrawer::ApplyClip(const DrawCmd& cmd) {
   return true;
 }
 
-bool SdlDrawer::SoftSource(SDL_Texture* tex, soft::ConstPixels* px, soft::Mod* mod, bool* blend) {
-  if (!soft_.px) return false;
-  Uint32 format = 0;
-  int access = 0, w = 0, h = 0;
-  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING)
-    return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-  // The software renderer's lock hands out the texture's own surface; unlocking copies nothing.
-  SDL_UnlockTexture(tex);
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(tex, &mode);
-  if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) return false;
-  SDL_GetTextureColorMod(tex, &mod->r, &mod->g, &mod->b);
-  SDL_GetTextureAlphaMod(tex, &mod->a);
-  *blend = mode == SDL_BLENDMODE_BLEND;
-  *px = {static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h};
-  return true;
-}
-
-soft::Box SdlDrawer::SoftClip() const {
+comp::Box SdlDrawer::CanvasClip() const {
   if (rendererClipOn_)
     return {rendererClip_[0], rendererClip_[1], rendererClip_[2], rendererClip_[3]};
-  return {0, 0, soft_.w, soft_.h};
+  return {0, 0, screen_.width(), screen_.height()};
 }
 
-void SdlDrawer::SoftSync() {
-  if (!queued_) return;
-  SDL_RenderFlush(renderer_);
-  queued_ = false;
-}
-
-void SdlDrawer::Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst) {
+void SdlDrawer::Blit(const Tex& t, const SDL_Rect* src, const SDL_Rect* dst, comp::Mod mod,
+                     bool blend) {
   if (culled_) return;
-  soft::ConstPixels px;
-  soft::Mod mod;
-  bool blend = true;
-  if (SoftSource(tex, &px, &mod, &blend)) {
-    const soft::Box from =
-        src ? soft::Box{src->x, src->y, src->w, src->h} : soft::Box{0, 0, px.w, px.h};
-    if (from.w != dst->w || from.h != dst->h) {
-      const SDL_FRect scaled{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
-      BlitScaled(tex, src, &scaled);
-      return;
-    }
-    SoftSync();
-    soft::Copy(soft_, SoftClip(), px, from, dst->x, dst->y, mod, blend);
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+  if (from.w != dst->w || from.h != dst->h) {
+    const SDL_FRect scaled{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
+    BlitScaled(t, &from, &scaled, mod);
     return;
   }
-  SDL_RenderCopy(renderer_, tex, src, dst);
-  queued_ = true;
+  if (t.pic) {
+    canvas_.Copy(t.pic, CanvasClip(), {from.x, from.y, from.w, from.h}, dst->x, dst->y, mod, blend);
+    return;
+  }
+  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t.tex, mod.a);
+  // Opaque pixels at full alpha need no blending: a plain copy is several times cheaper.
+  SDL_SetTextureBlendMode(t.tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, t.tex, &from, dst);
 }
 
 void SdlDrawer::NoteScaledCut(const SDL_FRect* dst) {
-  if (region_[2] > 0) {
-    // Cutting a scaled copy at a region's edge moves its samples: the frame must be drawn whole.
+  // The compositor samples a scaled copy the same however it is clipped.
+  if (region_[2] > 0 && !compositor_) {
+    // Cutting a scaled copy at a region's edge moves the renderer's samples: the frame must be
+    // drawn whole.
     float x0 = std::max(dst->x, float(view_[0])), y0 = std::max(dst->y, float(view_[1]));
     float x1 = std::min(dst->x + dst->w, float(view_[2]));
     float y1 = std::min(dst->y + dst->h, float(view_[3]));
@@ -626,57 +567,47 @@ void SdlDrawer::NoteScaledCut(const SDL_FRect* dst) {
   }
 }
 
-void SdlDrawer::BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst) {
+void SdlDrawer::BlitScaled(const Tex& t, const SDL_Rect* src, const SDL_FRect* dst, comp::Mod mod) {
   if (culled_) return;
   NoteScaledCut(dst);
-  soft::ConstPixels px;
-  soft::Mod mod;
-  bool blend = true;
-  if (SoftSource(tex, &px, &mod, &blend)) {
-    SoftSync();
-    const soft::Box from =
-        src ? soft::Box{src->x, src->y, src->w, src->h} : soft::Box{0, 0, px.w, px.h};
-    soft::CopyScaled(soft_, SoftClip(), px, from, dst->x, dst->y, dst->x + dst->w, dst->y + dst->h,
-                     mod, blend, softScratch_);
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+  if (t.pic) {
+    canvas_.CopyScaled(t.pic, CanvasClip(), {from.x, from.y, from.w, from.h}, dst->x, dst->y,
+                       dst->x + dst->w, dst->y + dst->h, mod);
     return;
   }
-  SDL_RenderCopyF(renderer_, tex, src, dst);
-  queued_ = true;
+  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t.tex, mod.a);
+  SDL_SetTextureBlendMode(t.tex,
+                          t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(renderer_, t.tex, &from, dst);
 }
 
-void SdlDrawer::Fill(const SDL_Rect* r) {
+void SdlDrawer::Fill(const SDL_Rect& r, comp::Mod c, bool blend) {
   if (culled_) return;
-  if (soft_.px) {
-    Uint8 red = 0, green = 0, blue = 0, alpha = 255;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawColor(renderer_, &red, &green, &blue, &alpha);
-    SDL_GetRenderDrawBlendMode(renderer_, &mode);
-    if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) {
-      SoftSync();
-      soft::Fill(soft_, SoftClip(), {r->x, r->y, r->w, r->h}, red, green, blue, alpha,
-                 mode == SDL_BLENDMODE_BLEND);
-      return;
-    }
-  }
-  SDL_RenderFillRect(renderer_, r);
-  queued_ = true;
-}
-
-void SdlDrawer::Clear(const SDL_Rect* region) {
-  if (soft_.px) {
-    Uint8 red = 0, green = 0, blue = 0, alpha = 255;
-    SDL_GetRenderDrawColor(renderer_, &red, &green, &blue, &alpha);
-    SoftSync();
-    const soft::Box all{0, 0, soft_.w, soft_.h};
-    soft::Fill(soft_, all, region ? soft::Box{region->x, region->y, region->w, region->h} : all,
-               red, green, blue, 255, false);
+  if (compositor_) {
+    canvas_.Fill(CanvasClip(), {r.x, r.y, r.w, r.h}, c.r, c.g, c.b, c.a, blend);
     return;
   }
+  SDL_SetRenderDrawBlendMode(renderer_,
+                             blend && c.a != 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, blend ? c.a : 255);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void SdlDrawer::Clear(const SDL_Rect* region, comp::Mod c) {
+  if (compositor_) {
+    const comp::Box all{0, 0, screen_.width(), screen_.height()};
+    canvas_.Fill(all, region ? comp::Box{region->x, region->y, region->w, region->h} : all, c.r,
+                 c.g, c.b, 255, false);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   if (region)
     SDL_RenderFillRect(renderer_, region);
   else
     SDL_RenderClear(renderer_);
-  queued_ = true;
 }
 
 void SdlDrawer::Draw(const DrawList& list, int width, int height) {
@@ -688,6 +619,16 @@ void SdlDrawer::Draw(const DrawList& list, int width, int height) {
 bool SdlDrawer::DrawRegions(const DrawList& list, int width, int height, const SDL_Rect* rects,
                             int n) {
   BeginFrame(list, width, height);
+  if (compositor_) {
+    // One pass, clipped to all the regions at once.
+    std::vector<comp::Box> boxes;
+    for (int i = 0; i < n; ++i) boxes.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    canvas_.SetRegion(boxes.data(), n);
+    DrawPass(list, width, height, nullptr);
+    canvas_.SetRegion(nullptr, 0);
+    EndFrame();
+    return true;
+  }
   regionCut_ = false;
   for (int i = 0; i < n; ++i) DrawPass(list, width, height, &rects[i]);
   const bool cut = regionCut_;
@@ -700,6 +641,7 @@ bool SdlDrawer::DrawRegions(const DrawList& list, int width, int height, const S
 void SdlDrawer::BeginFrame(const DrawList& list, int width, int height) {
   ++frame_;
   ++stats_.frames;
+  if (!jobs_) jobs_ = JobPool::Shared();
   maxSizedPixels_ = std::max(1LL << 20, 4LL * width * height);
   screenPixels_ = static_cast<long long>(width) * height;
   view_[0] = 0;
@@ -707,17 +649,22 @@ void SdlDrawer::BeginFrame(const DrawList& list, int width, int height) {
   view_[2] = width;
   view_[3] = height;
   unsettled_.assign(list.cmds.size(), 0);
-  soft_ = {};
+  if (!compositor_) return;
   SDL_Surface* t = softTarget_;
-  if (t && softRenderer_ && !SDL_GetRenderTarget(renderer_) && !SDL_MUSTLOCK(t) && t->pixels &&
+  if (t && !SDL_MUSTLOCK(t) && t->pixels &&
       (t->format->format == SDL_PIXELFORMAT_ARGB8888 ||
        t->format->format == SDL_PIXELFORMAT_RGB888) &&
       t->w >= width && t->h >= height) {
-    soft_ = {static_cast<std::uint32_t*>(t->pixels), t->pitch / 4, width, height};
+    screen_ =
+        comp::Picture::Screen(static_cast<std::uint32_t*>(t->pixels), width, height, t->pitch / 4);
+  } else {
+    // A screen of its own, kept from frame to frame as a window's surface is.
+    if (screen_.pixels() != ownScreen_.data() || screen_.width() != width ||
+        screen_.height() != height) {
+      ownScreen_.assign(std::size_t(width) * std::size_t(height), 0xff000000u);
+      screen_ = comp::Picture::Screen(ownScreen_.data(), width, height, width);
+    }
   }
-  // Whatever the renderer still holds is drawn before the drawer's own writes.
-  if (soft_.px) SDL_RenderFlush(renderer_);
-  queued_ = false;
 }
 
 void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_Rect* region) {
@@ -738,7 +685,6 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
   culled_ = false;
 
   // The screen is opaque: clear and camera background ignore alpha.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_Rect vp{0, 0, width, height};
   if (list.viewport.w > 0 && list.viewport.h > 0) {
     const int x0 = Round(list.viewport.x), y0 = Round(list.viewport.y);
@@ -747,19 +693,14 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
   }
   const bool bars =
       letterboxed_ || vp.x > 0 || vp.y > 0 || vp.x + vp.w < width || vp.y + vp.h < height;
+  const comp::Mod background{ToByte(list.background.r), ToByte(list.background.g),
+                             ToByte(list.background.b), 255};
   // A clear ignores the clip rectangle: a region is filled instead.
-  auto clear = [&] { Clear(region); };
   if (bars) {
-    SDL_SetRenderDrawColor(renderer_, ToByte(list.clear.r), ToByte(list.clear.g),
-                           ToByte(list.clear.b), 255);
-    clear();
-  }
-  SDL_SetRenderDrawColor(renderer_, ToByte(list.background.r), ToByte(list.background.g),
-                         ToByte(list.background.b), 255);
-  if (bars) {
-    Fill(&vp);
+    Clear(region, {ToByte(list.clear.r), ToByte(list.clear.g), ToByte(list.clear.b), 255});
+    Fill(vp, background, false);
   } else {
-    clear();  // the viewport hides the whole clear: one pass instead of two
+    Clear(region, background);  // the viewport hides the whole clear: one pass instead of two
   }
 
   for (std::size_t i = 0; i < list.cmds.size(); ++i) {
@@ -792,7 +733,6 @@ void SdlDrawer::DrawPass(const DrawList& list, int width, int height, const SDL_
 }
 
 void SdlDrawer::EndFrame() {
-  SoftSync();
   FinishRasters(false);
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
   sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
@@ -807,7 +747,7 @@ void SdlDrawer::EndFrame() {
   }
   std::erase_if(frames_, [this](auto& kv) {
     if (kv.second.lastFrame + std::uint64_t(limits_.idleFrames) >= frame_) return false;
-    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    if (kv.second.tex.tex) SDL_DestroyTexture(kv.second.tex.tex);
     return true;
   });
   stats_.spriteTextures = sized_.order.size();
@@ -825,10 +765,7 @@ void SdlDrawer::DrawRect(const PixelRect& r, const Color& c, FillMethod fill, fl
   if (x1 <= x0 || y1 <= y0) return;
   const std::uint8_t a = ToByte(c.a);
   if (a == 0) return;
-  SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), a);
-  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-  Fill(&rect);
+  Fill(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), a}, true);
 }
 
 void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
@@ -843,38 +780,25 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   if (amount <= 0) return;
 
   const std::uint8_t a = ToByte(cmd.color.a);
-  auto prepare = [&](const Tex& t) {
-    SDL_SetTextureColorMod(t.tex, ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b));
-    SDL_SetTextureAlphaMod(t.tex, a);
-    // Opaque pixels at full alpha need no blending: a plain copy is several times cheaper.
-    SDL_SetTextureBlendMode(t.tex, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  };
-
+  const comp::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), a};
   const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
-  // The software renderer blends a colour-modulated copy about ten times slower than a plain
-  // one, so a tint that stays put is baked into its cached copy.
-  const std::uint32_t tint = std::uint32_t(ToByte(cmd.color.r)) << 24 |
-                             std::uint32_t(ToByte(cmd.color.g)) << 16 |
-                             std::uint32_t(ToByte(cmd.color.b)) << 8 | a;
+  // A colour-modulated blend costs several times a plain one (two passes on the compositor),
+  // so a tint that stays put is baked into its cached copy.
+  const std::uint32_t tint =
+      std::uint32_t(mod.r) << 24 | std::uint32_t(mod.g) << 16 | std::uint32_t(mod.b) << 8 | a;
   if (nine && DrawFrame(cmd, x0, y0, pw, ph, borderScale, tint)) return;
-  if (soft_.px && DrawFromPixels(cmd, x0, y0, pw, ph, nine, borderScale)) return;
+  if (compositor_ && DrawFromPixels(cmd, x0, y0, pw, ph, nine, borderScale)) return;
   bool pending = false;
-  // The drawer's own loops modulate as cheaply as they copy: nothing to bake for them.
-  Tex* baked = tint != 0xffffffffu && !soft_.px
-                   ? TintedTexture(img, pw, ph, nine, borderScale, tint, &pending)
-                   : nullptr;
+  // The compositor tints in two passes of pixman, about what one baked copy saves: it bakes
+  // nothing (and a size still animating keeps its sampling).
+  const bool bake = !compositor_ && tint != 0xffffffffu;
+  Tex* baked = bake ? TintedTexture(img, pw, ph, nine, borderScale, tint, &pending) : nullptr;
   if (pending && cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
-  if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale, &cmd.sprite);
-      t && t->tex) {
-    if (baked) {
-      SDL_SetTextureColorMod(t->tex, 255, 255, 255);
-      SDL_SetTextureAlphaMod(t->tex, 255);
-      SDL_SetTextureBlendMode(t->tex, t->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    } else {
-      prepare(*t);
-    }
+  if (Tex* t = baked ? baked : SizedTexture(img, pw, ph, nine, borderScale, &cmd.sprite); t && *t) {
+    const comp::Mod m = baked ? comp::Mod{} : mod;
+    const bool blend = !(t->opaque && m.a == 255);
     SDL_Rect src{0, 0, pw, ph}, dst{x0, y0, pw, ph};
-    if (!filled && !nine && DrawAroundHole(img, *t, x0, y0, pw, ph)) return;
+    if (!filled && !nine && DrawAroundHole(img, *t, x0, y0, pw, ph, m)) return;
     if (cmd.fillMethod == FillMethod::Horizontal) {
       src.w = dst.w = Round(float(pw) * amount);
     } else if (cmd.fillMethod == FillMethod::Vertical) {
@@ -882,30 +806,16 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
       src.y = ph - src.h;
       dst.y = y1 - src.h;
     }
-    if (src.w > 0 && src.h > 0) Blit(t->tex, &src, &dst);
+    if (src.w > 0 && src.h > 0) Blit(*t, &src, &dst, m, blend);
     return;
   }
 
   // Size animating (or too large to pre-size, or its copy still being made): scaled from the
-  // source, which the drawer's own loops read straight from the decoded pixels.
-  soft::ConstPixels image;
-  const bool fromImage = SoftImage(img, &image);
-  Tex* s = fromImage ? nullptr : SourceTexture(img);
-  if (!fromImage && (!s || !s->tex)) return;
+  // source.
+  Tex* s = SourceTexture(img);
+  if (!s || !*s) return;
   ++stats_.directDraws;
   if (cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
-  if (s) prepare(*s);
-  const soft::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), a};
-  auto scaled = [&](const SDL_Rect& src, const SDL_FRect& dst) {
-    if (!fromImage) {
-      BlitScaled(s->tex, &src, &dst);
-    } else if (!culled_) {
-      NoteScaledCut(&dst);
-      SoftSync();
-      soft::CopyScaled(soft_, SoftClip(), image, {src.x, src.y, src.w, src.h}, dst.x, dst.y,
-                       dst.x + dst.w, dst.y + dst.h, mod, true, softScratch_);
-    }
-  };
   if (nine) {
     const NineSlice n =
         LayoutNineSlice(img, PixelRect{float(x0), float(y0), float(pw), float(ph)}, borderScale);
@@ -915,7 +825,7 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
                      Round(n.srcY[row][1])};
         SDL_FRect dst{n.dstX[col][0], n.dstY[row][0], n.dstX[col][1], n.dstY[row][1]};
         if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-          scaled(src, dst);
+          BlitScaled(*s, &src, &dst, mod);
         }
       }
     }
@@ -933,52 +843,20 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     dst.y = float(y1) - dst.h;
   }
   if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0 && CropToView(src, dst, View())) {
-    scaled(src, dst);
+    BlitScaled(*s, &src, &dst, mod);
   }
-}
-
-const SdlDrawer::Hole& SdlDrawer::HoleOf(const ImageData& img) {
-  if (auto it = holes_.find(img.uid); it != holes_.end()) return it->second;
-  if (holes_.size() > 1024) holes_.clear();
-  Hole h;
-  const int w = img.width, ht = img.height;
-  auto alpha = [&](int x, int y) { return img.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
-  if (w >= 64 && ht >= 64 && alpha(w / 2, ht / 2) == 0) {
-    // The transparent run through the centre, across and down; then check the whole box.
-    int x0 = w / 2, x1 = w / 2 + 1, y0 = ht / 2, y1 = ht / 2 + 1;
-    while (x0 > 0 && alpha(x0 - 1, ht / 2) == 0) --x0;
-    while (x1 < w && alpha(x1, ht / 2) == 0) ++x1;
-    while (y0 > 0 && alpha(w / 2, y0 - 1) == 0) --y0;
-    while (y1 < ht && alpha(w / 2, y1) == 0) ++y1;
-    // A glow with rounded corners reaches into the box's corners: shrink it until clear.
-    auto clear = [&](int a0, int b0, int a1, int b1) {
-      for (int y = b0; y < b1; ++y)
-        for (int x = a0; x < a1; ++x)
-          if (alpha(x, y) != 0) return false;
-      return true;
-    };
-    const int step = std::max(4, std::min(x1 - x0, y1 - y0) / 32);
-    for (; 4LL * (x1 - x0) * (y1 - y0) >= static_cast<long long>(w) * ht;
-         x0 += step, y0 += step, x1 -= step, y1 -= step) {
-      if (clear(x0, y0, x1, y1)) {
-        h = {x0, y0, x1, y1};
-        break;
-      }
-    }
-  }
-  return holes_.emplace(img.uid, h).first->second;
 }
 
 bool SdlDrawer::HoleParts(const ImageData& img, int pw, int ph, SDL_Rect parts[4]) {
   // Blending fully transparent pixels changes nothing: a frame-like sprite (the warning
   // border) is drawn as its four edges, not as a full-screen blend.
-  const Hole& h = HoleOf(img);
-  if (h.x1 <= h.x0) return false;
+  const int* h = FactsOf(img).hole;
+  if (h[2] <= h[0]) return false;
   const double sx = double(pw) / img.width, sy = double(ph) / img.height;
   // Resampling spreads an edge pixel over about one source pixel: keep clear of that.
   const int margin = 2 + int(std::ceil(std::max(1 / sx, 1 / sy)));
-  const int hx0 = int(std::ceil(h.x0 * sx)) + margin, hx1 = int(std::floor(h.x1 * sx)) - margin;
-  const int hy0 = int(std::ceil(h.y0 * sy)) + margin, hy1 = int(std::floor(h.y1 * sy)) - margin;
+  const int hx0 = int(std::ceil(h[0] * sx)) + margin, hx1 = int(std::floor(h[2] * sx)) - margin;
+  const int hy0 = int(std::ceil(h[1] * sy)) + margin, hy1 = int(std::floor(h[3] * sy)) - margin;
   if (hx1 <= hx0 || hy1 <= hy0) return false;
   parts[0] = {0, 0, pw, hy0};
   parts[1] = {0, hy1, pw, ph - hy1};
@@ -988,13 +866,14 @@ bool SdlDrawer::HoleParts(const ImageData& img, int pw, int ph, SDL_Rect parts[4
   return true;
 }
 
-bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph) {
+bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph,
+                               comp::Mod mod) {
   SDL_Rect parts[4];
   if (!HoleParts(img, pw, ph, parts)) return false;
   for (const SDL_Rect& src : parts) {
     if (src.w <= 0 || src.h <= 0) continue;
     const SDL_Rect dst{x0 + src.x, y0 + src.y, src.w, src.h};
-    Blit(t.tex, &src, &dst);
+    Blit(t, &src, &dst, mod, !(t.opaque && mod.a == 255));
   }
   return true;
 }
@@ -1002,11 +881,9 @@ bool SdlDrawer::DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y
 bool SdlDrawer::DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int ph, bool nine,
                                float borderScale) {
   const ImageData& img = *cmd.sprite;
-  soft::ConstPixels image;
-  if (!SoftImage(img, &image)) return false;
   const bool filled = cmd.fillMethod != FillMethod::None;
   const float amount = filled ? std::clamp(cmd.fillAmount, 0.0f, 1.0f) : 1.0f;
-  const soft::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
+  const comp::Mod mod{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
                       ToByte(cmd.color.a)};
   // The part a fill shows, in drawn pixels from the sprite's corner.
   SDL_Rect shown{0, 0, pw, ph};
@@ -1019,76 +896,40 @@ bool SdlDrawer::DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int p
   if (shown.w <= 0 || shown.h <= 0) return true;
 
   if (pw == img.width && ph == img.height && (!nine || borderScale == 1.0f)) {
-    // At its own size: copied from the decoded pixels, with no texture of the same bytes.
-    const bool blend = !(OpaqueImage(img) && mod.a == 255);
+    // At its own size: copied from the premultiplied source, with no copy of the same bytes.
+    Tex* s = SourceTexture(img);
+    if (!s) return true;
     SDL_Rect parts[4];
     const int n = !filled && !nine && HoleParts(img, pw, ph, parts) ? 4 : 1;
     if (n == 1) parts[0] = shown;
     for (int i = 0; i < n; ++i) {
       const SDL_Rect& src = parts[i];
-      if (src.w <= 0 || src.h <= 0 || culled_) continue;
-      SoftSync();
-      soft::Copy(soft_, SoftClip(), image, {src.x, src.y, src.w, src.h}, x0 + src.x, y0 + src.y,
-                 mod, blend);
+      if (src.w <= 0 || src.h <= 0) continue;
+      const SDL_Rect dst{x0 + src.x, y0 + src.y, src.w, src.h};
+      Blit(*s, &src, &dst, mod, !(s->opaque && mod.a == 255));
     }
     return true;
   }
-  if (nine || !UniformRowsOf(img)) return false;
+  if (nine || !FactsOf(img).uniformRows) return false;
   // Each row one colour (a gradient): drawn as rows of colour, resampled to the drawn height.
   const std::vector<std::uint32_t>& rows = RowsOf(img, ph);
   if (culled_) return true;
-  SoftSync();
-  const soft::Box clip = SoftClip();
+  const comp::Box clip = CanvasClip();
   for (int y = shown.y; y < shown.y + shown.h; ++y) {
     const std::uint32_t c = rows[std::size_t(y)];
     auto channel = [&](int shift, std::uint8_t m) {
       return std::uint8_t(((c >> shift) & 255u) * m / 255u);
     };
-    const std::uint8_t alpha = channel(24, mod.a);
-    soft::Fill(soft_, clip, {x0 + shown.x, y0 + y, shown.w, 1}, channel(16, mod.r),
-               channel(8, mod.g), channel(0, mod.b), alpha, true);
+    canvas_.Fill(clip, {x0 + shown.x, y0 + y, shown.w, 1}, channel(16, mod.r), channel(8, mod.g),
+                 channel(0, mod.b), channel(24, mod.a), true);
   }
   return true;
-}
-
-bool SdlDrawer::FrameLike(const ImageData& img) {
-  if (auto it = frameLike_.find(img.uid); it != frameLike_.end()) return it->second;
-  if (frameLike_.size() > 1024) frameLike_.clear();
-  const int w = img.width, h = img.height;
-  // The slices as LayoutNineSlice clamps them.
-  const int l = std::clamp(img.border[0], 0, w), r = std::clamp(img.border[2], 0, w - l);
-  const int t = std::clamp(img.border[3], 0, h), b = std::clamp(img.border[1], 0, h - t);
-  auto px = [&](int x, int y) {
-    std::uint32_t v;
-    std::memcpy(&v, &img.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4], 4);
-    return v;
-  };
-  auto alpha = [&](int x, int y) {
-    return img.rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + 3];
-  };
-  bool ok = w - l - r > 0 && h - t - b > 0;
-  for (int y = t; ok && y < h - b; ++y)
-    for (int x = l; ok && x < w - r; ++x) ok = alpha(x, y) == 0;
-  // Top and bottom rows the same along the middle; left and right columns likewise.
-  auto rows = [&](int from, int to) {
-    for (int y = from; ok && y < to; ++y)
-      for (int x = l; ok && x < w - r; ++x) ok = px(x, y) == px(l, y);
-  };
-  auto cols = [&](int from, int to) {
-    for (int x = from; ok && x < to; ++x)
-      for (int y = t; ok && y < h - b; ++y) ok = px(x, y) == px(x, t);
-  };
-  rows(0, t);
-  rows(h - b, h);
-  cols(0, l);
-  cols(w - r, w);
-  return frameLike_.emplace(img.uid, ok).first->second;
 }
 
 bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, float borderScale,
                           std::uint32_t tint) {
   const ImageData& img = *cmd.sprite;
-  if (!FrameLike(img)) return false;
+  if (!FactsOf(img).frame) return false;
   // Corner sizes as the full-size raster rounds them; a frame no larger than its corners takes
   // the general path.
   auto corners = [&](int w, int h, int c[4]) {
@@ -1148,14 +989,10 @@ bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, fl
     span(f.span[1], ch - f.b, ch, row);
     span(f.span[2], 0, f.l, col);
     span(f.span[3], cw - f.r, cw, col);
-    f.tex = SDL_CreateTexture(
-        renderer_, SDL_PIXELFORMAT_ARGB8888,
-        softRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, cw, ch);
-    if (f.tex) SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_BLEND);
     f.tint = ~tint;
     ++stats_.spriteRasters;
   }
-  if (!f.tex || f.l != l || f.r != r || f.t != t || f.b != b) return false;
+  if (f.l != l || f.r != r || f.t != t || f.b != b) return false;
   if (f.tint != tint) {
     const unsigned tr = tint >> 24, tg = (tint >> 16) & 255, tb = (tint >> 8) & 255,
                    ta = tint & 255;
@@ -1167,15 +1004,20 @@ bool SdlDrawer::DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, fl
           std::uint32_t((p[1] * tg + 127) / 255) << 8 | std::uint32_t((p[2] * tb + 127) / 255);
       p += 4;
     }
-    SDL_UpdateTexture(f.tex, nullptr, frameScratch_.data(), cw * 4);
+    if (f.tex.tex) {
+      SDL_UpdateTexture(f.tex.tex, nullptr, frameScratch_.data(), cw * 4);
+    } else if (f.tex.pic) {
+      f.tex.pic = comp::Picture::FromArgb(frameScratch_.data(), cw, ch, cw);
+    } else {
+      MakeTex(f.tex, frameScratch_.data(), cw, ch, cw);
+    }
     f.tint = tint;
   }
-  SDL_SetTextureColorMod(f.tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(f.tex, 255);
+  if (!f.tex) return false;
   auto copy = [&](int sx, int sy, int w, int h, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
     const SDL_Rect src{sx, sy, w, h}, dst{dx, dy, w, h};
-    Blit(f.tex, &src, &dst);
+    Blit(f.tex, &src, &dst, {}, true);
   };
   copy(0, 0, l, t, x0, y0);
   copy(cw - r, 0, r, t, x0 + pw - r, y0);
@@ -1228,7 +1070,7 @@ void SdlDrawer::Bounds(const DrawCmd& cmd, int width, int height, std::vector<SD
   const bool nine = img.sliced() && cmd.fillMethod == FillMethod::None;
   const PixelRect d = cmd.preserveAspect && !nine ? FitAspect(img, cmd.dst) : cmd.dst;
   const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
-  if (nine && x1 > x0 && y1 > y0 && FrameLike(img)) {
+  if (nine && x1 > x0 && y1 > y0 && FactsOf(img).frame) {
     // A frame puts no ink in its middle: its four edges, with room for resampling's spread.
     const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
     const int pw = x1 - x0, ph = y1 - y0;
@@ -1252,64 +1094,18 @@ void SdlDrawer::Bounds(const DrawCmd& cmd, int width, int height, std::vector<SD
 bool SdlDrawer::Damage(const DrawList& now, const DrawList& before, int width, int height,
                        std::vector<SDL_Rect>& rects) {
   rects.clear();
-  if (now.width != before.width || now.height != before.height || now.clear != before.clear ||
-      now.viewport != before.viewport || now.background != before.background ||
-      unsettled_.size() != before.cmds.size())
-    return false;
-  const std::size_t n = now.cmds.size(), m = before.cmds.size();
-  // Same length: compared pair by pair. Otherwise what lies between the common head and tail.
-  std::size_t head = 0, tail = 0;
-  if (n == m) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (now.cmds[i] == before.cmds[i]) {
-        if (unsettled_[i]) Bounds(now.cmds[i], width, height, rects);
-      } else {
-        Bounds(before.cmds[i], width, height, rects);
-        Bounds(now.cmds[i], width, height, rects);
-      }
-    }
-  } else {
-    while (head < std::min(n, m) && now.cmds[head] == before.cmds[head]) ++head;
-    while (tail < std::min(n, m) - head && now.cmds[n - 1 - tail] == before.cmds[m - 1 - tail])
-      ++tail;
-    for (std::size_t i = 0; i < head; ++i)
-      if (unsettled_[i]) Bounds(now.cmds[i], width, height, rects);
-    for (std::size_t i = head; i < m - tail; ++i) Bounds(before.cmds[i], width, height, rects);
-    for (std::size_t i = head; i < n - tail; ++i) Bounds(now.cmds[i], width, height, rects);
-    for (std::size_t k = 0; k < tail; ++k)
-      if (unsettled_[m - tail + k]) Bounds(now.cmds[n - tail + k], width, height, rects);
-  }
-  if (rects.size() > 64) return false;
-  // Overlapping regions become their bounding box: each region is drawn once, so they must be
-  // disjoint, and a command's whole rectangle stays within one region.
-  auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  // Only the compositor redraws regions: the renderer's scaled copies would move their samples.
+  if (!compositor_) return false;
+  std::vector<SDL_Rect> scratch;
+  const CommandBounds bounds = [&](const DrawCmd& cmd, std::vector<comp::Box>& out) {
+    scratch.clear();
+    Bounds(cmd, width, height, scratch);
+    for (const SDL_Rect& r : scratch) out.push_back({r.x, r.y, r.w, r.h});
   };
-  auto unite = [](const SDL_Rect& a, const SDL_Rect& b) {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-  };
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-      for (std::size_t j = i + 1; j < rects.size() && !merged; ++j)
-        if (overlap(rects[i], rects[j])) {
-          rects[i] = unite(rects[i], rects[j]);
-          rects.erase(rects.begin() + std::ptrdiff_t(j));
-          merged = true;
-        }
-  }
-  // Many small regions cost more in passes over the list than they save.
-  if (rects.size() > 8) {
-    SDL_Rect all = rects[0];
-    for (const SDL_Rect& r : rects) all = unite(all, r);
-    rects.erase(rects.begin() + 1, rects.end());
-    rects[0] = all;
-  }
-  long long area = 0;
-  for (const SDL_Rect& r : rects) area += static_cast<long long>(r.w) * r.h;
-  return 2 * area < static_cast<long long>(width) * height;
+  std::vector<comp::Box> boxes;
+  const bool partial = FindDamage(now, before, unsettled_, width, height, bounds, boxes);
+  for (const comp::Box& b : boxes) rects.push_back({b.x, b.y, b.w, b.h});
+  return partial;
 }
 
 SDL_FRect SdlDrawer::View() const {
@@ -1396,17 +1192,11 @@ SdlDrawer::Tex* SdlDrawer::TextTexture(const DrawCmd& cmd, SDL_Rect* dst) {
     req.vAlign = vAlign;
     const TextRaster r = RasterizeText(fonts_, req);
     Tex nt;
-    if (r.w > 0) {
-      nt.tex = MakeTexture(r.argb.data(), r.w, r.h);
-      if (nt.tex) {
-        nt.w = r.w;
-        nt.h = r.h;
-      }
-    }
+    if (r.w > 0 && !MakeTex(nt, r.argb.data(), r.w, r.h, r.w)) nt = Tex{};
     ++stats_.textRasters;
-    t = texts_.Insert(key, nt, frame_);  // an empty entry remembers "nothing to draw"
+    t = texts_.Insert(key, std::move(nt), frame_);  // an empty entry remembers "nothing to draw"
   }
-  if (!t->tex) return nullptr;
+  if (!*t) return nullptr;
 
   const float fx = hAlign == 0   ? cmd.dst.x
                    : hAlign == 1 ? cmd.dst.x + (cmd.dst.w - float(t->w)) * 0.5f
@@ -1424,8 +1214,7 @@ void SdlDrawer::DrawText(const DrawCmd& cmd, int width, int height) {
   Tex* t = TextTexture(cmd, &dst);
   if (!t) return;
   if (dst.x >= width || dst.y >= height || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
-  SDL_SetTextureAlphaMod(t->tex, ToByte(cmd.color.a));
-  Blit(t->tex, nullptr, &dst);
+  Blit(*t, nullptr, &dst, {255, 255, 255, ToByte(cmd.color.a)}, true);
 }
 
 }  // namespace engine::sdl

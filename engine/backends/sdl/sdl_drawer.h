@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backends/sdl/compositor.h"
 #include "engine/backends/sdl/font_set.h"
-#include "engine/backends/sdl/raster_jobs.h"
-#include "engine/backends/sdl/soft_blit.h"
+#include "engine/jobs.h"
 #include "engine/render.h"
 
 struct SDL_Renderer;
@@ -44,9 +44,14 @@ struct DrawerStats {
   std::uint64_t frameDraws = 0;  // sliced frames drawn as tiles of a small copy
 };
 
+// Which way pixels go: SDL's renderer (a GPU), or the drawer's compositor (pixman) on a
+// software renderer. Auto picks by the renderer; tests pick one to compare them.
+enum class DrawerRoute { Auto, Renderer, Compositor };
+
 class SdlDrawer {
  public:
-  SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits = {});
+  SdlDrawer(SDL_Renderer* renderer, FontFiles fonts, FontFace face, DrawerLimits limits = {},
+            DrawerRoute route = DrawerRoute::Auto);
   ~SdlDrawer();
   SdlDrawer(const SdlDrawer&) = delete;
   SdlDrawer& operator=(const SdlDrawer&) = delete;
@@ -62,15 +67,20 @@ class SdlDrawer {
   bool Damage(const DrawList& now, const DrawList& before, int width, int height,
               std::vector<SDL_Rect>& rects);
   void SetFontFace(FontFace face);
-  // With SDL's software renderer drawing 1:1 on `target` (no render target, no scaling), the
-  // drawer writes its copies, blends and fills straight into the target's pixels with its own
-  // loops. Null, another renderer or another pixel format: everything goes through SDL.
+  // The compositor's target: a 32-bit surface of at least the screen's size (the headless
+  // backend's, or an unscaled software window's). Null or unfit: the compositor draws on a
+  // screen of its own (screen()), which a scaled window then shows.
   void SetSoftTarget(SDL_Surface* target) { softTarget_ = target; }
-  // On such a target a sprite's pre-sized copy is made on a worker thread, and the frame that
-  // asked draws it scaled from its pixels instead. Repeatable (the default): the copy is used
-  // from the next frame on, waited for if need be, so frames never depend on thread timing. A
-  // window turns this off and takes the copy whenever it is ready.
+  bool composited() const { return compositor_; }
+  // The last frame as the compositor drew it (empty on the renderer's route).
+  const comp::Picture& screen() const { return screen_; }
+  // A sprite's pre-sized copy is made on a worker, and the frame that asked draws it scaled
+  // from its pixels instead. Repeatable (the default): the copy is used from the next frame
+  // on, waited for if need be, so frames never depend on thread timing. A window turns this
+  // off and takes the copy whenever it is ready.
   void SetRepeatable(bool on) { repeatable_ = on; }
+  // The pool that makes the copies (default: the process's shared one).
+  void SetJobPool(std::shared_ptr<JobPool> pool) { jobs_ = std::move(pool); }
   // The target shows the screen letterboxed (a window): its bars take the clear colour too.
   void SetLetterboxed(bool on) { letterboxed_ = on; }
   // Drops every cached texture (after the GPU device was lost, their contents are gone).
@@ -81,11 +91,14 @@ class SdlDrawer {
   const DrawerStats& stats() const { return stats_; }
 
  private:
+  // A cached copy: an SDL texture on the renderer's route, a picture on the compositor's.
   struct Tex {
     SDL_Texture* tex = nullptr;
+    comp::Picture pic;
     int w = 0, h = 0;
     bool opaque = false;
     std::uint64_t lastFrame = 0;
+    explicit operator bool() const { return tex || pic; }
   };
   // Least recently used first out; entries drawn in the current frame are never evicted.
   template <class Key, class Hash>
@@ -123,16 +136,13 @@ class SdlDrawer {
   // Where a command can put pixels (none when it draws nothing).
   void Bounds(const DrawCmd& cmd, int width, int height, std::vector<SDL_Rect>& out);
   // A copy or fill through the current region; nothing when the command lies outside it.
-  void Blit(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst);
-  void BlitScaled(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect* dst);
-  void Fill(const SDL_Rect* r);
-  // The whole target (or region) in the draw colour, ignoring clips.
-  void Clear(const SDL_Rect* region);
-  // The texture's pixels and how it is to be drawn, for the drawer's own loops.
-  bool SoftSource(SDL_Texture* tex, soft::ConstPixels* px, soft::Mod* mod, bool* blend);
-  soft::Box SoftClip() const;
-  // Before the drawer writes pixels itself: what the renderer still queues goes first.
-  void SoftSync();
+  // blend false: an opaque copy at full alpha.
+  void Blit(const Tex& t, const SDL_Rect* src, const SDL_Rect* dst, comp::Mod mod, bool blend);
+  void BlitScaled(const Tex& t, const SDL_Rect* src, const SDL_FRect* dst, comp::Mod mod);
+  void Fill(const SDL_Rect& r, comp::Mod colour, bool blend);
+  // The whole target (or region) in the colour, ignoring clips.
+  void Clear(const SDL_Rect* region, comp::Mod colour);
+  comp::Box CanvasClip() const;
   // The command's text texture (made when new) and where it goes; null: nothing to draw.
   Tex* TextTexture(const DrawCmd& cmd, SDL_Rect* dst);
   void DrawSprite(const DrawCmd& cmd, int width, int height);
@@ -150,28 +160,20 @@ class SdlDrawer {
   void FinishRasters(bool all);
   struct PendingRaster;
   Tex* InstallRaster(const SpriteKey& key, PendingRaster& p);
-  // The sprite's decoded pixels as the drawer's loops read them; false without a soft target.
-  bool SoftImage(const ImageData& img, soft::ConstPixels* px) const;
   void NoteScaledCut(const SDL_FRect* dst);
   // A pre-sized copy with a steady tint baked in (null while the tint is still changing).
   // *pending: null only because the tint has not held long enough yet.
   Tex* TintedTexture(const ImageData& img, int w, int h, bool nine, float borderScale,
                      std::uint32_t tint, bool* pending);
-  // The fully transparent box around an image's centre, in source pixels (empty: none).
-  struct Hole {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  };
-  const Hole& HoleOf(const ImageData& img);
   // Draws a pre-sized texture as the parts outside its hole; false when it has none.
-  bool DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph);
+  bool DrawAroundHole(const ImageData& img, const Tex& t, int x0, int y0, int pw, int ph,
+                      comp::Mod mod);
   // The parts of a drawn sprite outside its hole; false when it has none.
   bool HoleParts(const ImageData& img, int pw, int ph, SDL_Rect parts[4]);
-  // On a soft target: a sprite at its own size, or a gradient, drawn from its pixels with no
-  // texture at all; false when it is neither.
+  // On the compositor: a sprite at its own size, or a gradient, drawn from its premultiplied
+  // picture or its rows of colour, with no copy at its size; false when it is neither.
   bool DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int ph, bool nine,
                       float borderScale);
-  bool OpaqueImage(const ImageData& img);
-  bool UniformRowsOf(const ImageData& img);
   const std::vector<std::uint32_t>& RowsOf(const ImageData& img, int h);
   // A sliced sprite with a clear middle and edges that do not change along their length (a
   // frame) is drawn from a small copy: corners once, edges as tiles. Its tint is applied to
@@ -179,17 +181,17 @@ class SdlDrawer {
   // a plain one on every drawn pixel. False when the sprite is no such frame.
   bool DrawFrame(const DrawCmd& cmd, int x0, int y0, int pw, int ph, float borderScale,
                  std::uint32_t tint);
-  bool FrameLike(const ImageData& img);
-  // argb null: the caller fills the texture.
-  SDL_Texture* MakeTexture(const std::uint32_t* argb, int w, int h);
+  // A copy from straight-alpha 0xAARRGGBB pixels (pitch in pixels); false when none could be
+  // made.
+  bool MakeTex(Tex& t, const std::uint32_t* argb, int w, int h, int pitch);
   SDL_FRect View() const;
 
   SDL_Renderer* renderer_;
   SDL_Surface* softTarget_ = nullptr;
-  bool softRenderer_ = false;  // SDL's software renderer: textures are made readable
-  soft::Pixels soft_;          // this frame's target for the drawer's own loops (px null: none)
-  bool queued_ = false;        // renderer drawing not flushed yet
-  soft::Scratch softScratch_;
+  bool compositor_ = false;               // pixels go through the compositor, never the renderer
+  comp::Picture screen_;                  // this frame's target on the compositor
+  std::vector<std::uint32_t> ownScreen_;  // its pixels when there is no fit soft target
+  comp::Canvas canvas_{screen_};
   FontSet fonts_;
   DrawerLimits limits_;
   DrawerStats stats_;
@@ -221,10 +223,9 @@ class SdlDrawer {
     int run = 0;             // frames in a row before that one
   };
   std::unordered_map<SpriteKey, TintRun, SpriteKeyHash> tintSeen_;
-  std::unordered_map<std::uint64_t, Hole> holes_;  // by image uid
   struct FrameCopy {
     std::vector<std::uint8_t> rgba;  // untinted, w × h
-    SDL_Texture* tex = nullptr;
+    Tex tex;
     int w = 0, h = 0;
     int l = 0, t = 0, r = 0, b = 0;  // corner sizes
     // Rows (top, bottom edge) or columns (left, right edge) of each edge that hold any ink.
@@ -233,8 +234,6 @@ class SdlDrawer {
     std::uint64_t lastFrame = 0;
   };
   std::unordered_map<SpriteKey, FrameCopy, SpriteKeyHash> frames_;
-  std::unordered_map<std::uint64_t, bool> frameLike_;             // by image uid
-  std::unordered_map<std::uint64_t, bool> opaque_, uniformRows_;  // by image uid
   struct RowCache {
     std::vector<std::uint32_t> argb;  // each drawn row's colour
     int h = 0;
@@ -243,16 +242,17 @@ class SdlDrawer {
   std::unordered_map<std::uint64_t, RowCache> rows_;  // by image uid
   struct RasterResult {
     bool opaque = false;
-    std::vector<std::uint8_t> argb;  // the copy, for a texture the worker cannot write
+    // The copy as 0xAARRGGBB: premultiplied for the compositor, straight for a texture.
+    std::vector<std::uint32_t> argb;
   };
   struct PendingRaster {
-    std::shared_ptr<RasterJobs::Job> job;
-    Tex tex;
+    std::shared_ptr<JobPool::Job> job;
+    int w = 0, h = 0;
     std::shared_ptr<RasterResult> result;
     std::uint64_t frame = 0;  // asked for in
   };
   std::unordered_map<SpriteKey, PendingRaster, SpriteKeyHash> rasters_;
-  std::unique_ptr<RasterJobs> jobs_;  // made with the first copy it makes
+  std::shared_ptr<JobPool> jobs_;  // the shared pool, from the first copy on
   bool repeatable_ = true;
   std::vector<std::uint32_t> frameScratch_;
   std::string keyScratch_;

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #include "engine/application.h"
 #include "engine/backends/sdl/sdl_audio.h"
@@ -61,9 +66,17 @@ class SdlWindowBackend final : public Backend {
   bool vsync_ = false;
   bool software_ = false;         // SDL's software renderer: the window surface keeps its pixels
   std::vector<SDL_Rect> damage_;  // regions of this frame that differ from the shown one
-  double interval_ = 1.0 / 60;    // display refresh with vsync, else the 60 Hz cap
-  double due_ = 0;                // when the next frame should start
+  std::vector<SDL_Rect> sent_;    // the window's boxes they cover
+  std::uint64_t pixelsSent_ = 0;
+  double interval_ = 1.0 / 60;  // display refresh with vsync, else the 60 Hz cap
+  double due_ = 0;              // when the next frame should start
 };
+
+std::uint64_t Area(const std::vector<SDL_Rect>& rects) {
+  std::uint64_t n = 0;
+  for (const SDL_Rect& r : rects) n += std::uint64_t(r.w) * std::uint64_t(r.h);
+  return n;
+}
 
 // A software GL (Mesa's llvmpipe/softpipe) draws slower than SDL's own software renderer.
 bool IsSoftwareGl(SDL_Renderer* r) {
@@ -80,9 +93,27 @@ bool IsSoftwareGl(SDL_Renderer* r) {
          n.find("Software Rasterizer") != std::string::npos;
 }
 
+// Without a GPU render node the only GL there can be is a software one: making a GL renderer
+// to find that out costs a first frame's time and tens of MiB of resident driver.
+bool NoHardwareGl() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+  const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (soft && *soft && SDL_strcmp(soft, "0") != 0) return true;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0 &&
+        access(e.path().c_str(), R_OK | W_OK) == 0)
+      return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool WantsSoftwareRenderer(const BackendOptions& opt) {
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return opt.softwareRenderer || (hint && SDL_strcasecmp(hint, "software") == 0);
+  if (hint && *hint) return SDL_strcasecmp(hint, "software") == 0;
+  return opt.softwareRenderer || NoHardwareGl();
 }
 
 bool SdlWindowBackend::Open(std::string* error) {
@@ -146,6 +177,7 @@ bool SdlWindowBackend::Open(std::string* error) {
       Debug::LogWarning(std::string("[Render] no accelerated renderer (") + SDL_GetError() +
                         "), using the software renderer");
     } else if (IsSoftwareGl(renderer_)) {
+      // A render node that is not a GPU's (or GL that ignores it): found out the long way.
       Debug::Log("[Render] the only GL is a software one: using SDL's software renderer");
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
@@ -242,31 +274,82 @@ void SdlWindowBackend::Render(const DrawList& frame) {
   // An unchanged frame is already on screen: drawing it again only burns battery.
   presented_ = dirty_ || frame != last_;
   if (!presented_) return;
-  // The software renderer draws on the window's own surface, which keeps the shown frame:
-  // only what changed is drawn and sent, when the screen is shown unscaled.
-  int ow = 0, oh = 0;
-  const bool unscaled = software_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 &&
-                        ow == opt_.width && oh == opt_.height;
-  const bool partial =
-      !dirty_ && unscaled && drawer_->Damage(frame, last_, opt_.width, opt_.height, damage_);
+  if (!drawer_->composited()) {
+    last_ = frame;
+    dirty_ = false;
+    drawer_->Draw(last_, opt_.width, opt_.height);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The compositor keeps the shown frame (on the window's surface at 1:1, on its own screen
+  // when the window shows it scaled): only what changed is drawn, scaled and sent.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    presented_ = false;
+    return;
+  }
+  const bool unscaled = surface->w == opt_.width && surface->h == opt_.height;
+  const bool partial = !dirty_ && drawer_->Damage(frame, last_, opt_.width, opt_.height, damage_);
   if (partial && damage_.empty()) {  // nothing visible changed; last_ stays what is shown
     presented_ = false;
     return;
   }
   last_ = frame;
+  const bool whole = dirty_ || !partial;
   dirty_ = false;
-  // Drawn 1:1 on the window's surface: the drawer blends into its pixels itself.
-  drawer_->SetSoftTarget(unscaled ? SDL_GetWindowSurface(window_) : nullptr);
-  if (partial) {
-    const int n = int(damage_.size());
-    const bool regions = drawer_->DrawRegions(last_, opt_.width, opt_.height, damage_.data(), n);
-    SDL_RenderFlush(renderer_);
-    if (!regions || SDL_UpdateWindowSurfaceRects(window_, damage_.data(), n) != 0)
-      SDL_UpdateWindowSurface(window_);
-    return;
+  drawer_->SetSoftTarget(unscaled ? surface : nullptr);
+  if (whole) {
+    drawer_->Draw(last_, opt_.width, opt_.height);
+  } else {
+    drawer_->DrawRegions(last_, opt_.width, opt_.height, damage_.data(), int(damage_.size()));
   }
-  drawer_->Draw(last_, opt_.width, opt_.height);
-  SDL_RenderPresent(renderer_);
+  std::vector<SDL_Rect>& sent = sent_;
+  sent.clear();
+  if (unscaled) {
+    if (!whole) sent = damage_;
+  } else {
+    // Letterboxed in the window at the largest scale that fits, bars in the clear colour.
+    const double s = std::min(double(surface->w) / opt_.width, double(surface->h) / opt_.height);
+    const int dw = std::max(1, int(std::lround(opt_.width * s)));
+    const int dh = std::max(1, int(std::lround(opt_.height * s)));
+    const sdl::comp::Box dest{(surface->w - dw) / 2, (surface->h - dh) / 2, dw, dh};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    sdl::comp::Picture win = sdl::comp::Picture::Screen(
+        static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4);
+    if (whole) {
+      sdl::comp::Canvas canvas(win);
+      const sdl::comp::Box all{0, 0, surface->w, surface->h};
+      auto byte = [](float v) {
+        return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+      };
+      const Color& c = last_.clear;
+      for (const sdl::comp::Box& bar :
+           {sdl::comp::Box{0, 0, surface->w, dest.y},
+            sdl::comp::Box{0, dest.y + dh, surface->w, surface->h - dest.y - dh},
+            sdl::comp::Box{0, 0, dest.x, surface->h},
+            sdl::comp::Box{dest.x + dw, 0, surface->w - dest.x - dw, surface->h}})
+        canvas.Fill(all, bar, byte(c.r), byte(c.g), byte(c.b), 255, false);
+      sdl::comp::ScaleScreen(drawer_->screen(), win, dest, all);
+    } else {
+      // Each region's scaled box, a pixel wider for the filter's reach.
+      for (const SDL_Rect& r : damage_) {
+        const int x0 = dest.x + int(std::floor(r.x * s)) - 1,
+                  y0 = dest.y + int(std::floor(r.y * s)) - 1;
+        const int x1 = dest.x + int(std::ceil((r.x + r.w) * s)) + 1;
+        const int y1 = dest.y + int(std::ceil((r.y + r.h) * s)) + 1;
+        const SDL_Rect box{std::max(x0, dest.x), std::max(y0, dest.y),
+                           std::min(x1, dest.x + dw) - std::max(x0, dest.x),
+                           std::min(y1, dest.y + dh) - std::max(y0, dest.y)};
+        if (box.w <= 0 || box.h <= 0) continue;
+        sdl::comp::ScaleScreen(drawer_->screen(), win, dest, {box.x, box.y, box.w, box.h});
+        sent.push_back(box);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  pixelsSent_ += whole ? std::uint64_t(surface->w) * surface->h : Area(sent);
+  if (whole || SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size())) != 0)
+    SDL_UpdateWindowSurface(window_);
 }
 
 double SdlWindowBackend::NextFrameIn() {
@@ -289,7 +372,23 @@ ImageData SdlWindowBackend::Capture() {
                             ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                 SDL_TEXTUREACCESS_TARGET, img.width, img.height)
                             : nullptr;
-  drawer_->SetSoftTarget(nullptr);  // drawn on a texture, through the renderer
+  if (drawer_->composited()) {  // drawn again on the compositor's own screen, at screen size
+    drawer_->SetSoftTarget(nullptr);
+    drawer_->Draw(last_, opt_.width, opt_.height);
+    const sdl::comp::Picture& p = drawer_->screen();
+    if (target) SDL_DestroyTexture(target);
+    for (int y = 0; y < img.height && p; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const std::uint32_t v = p.pixels()[std::ptrdiff_t(y) * p.pitch() + x];
+        std::uint8_t* o = &img.rgba[(std::size_t(y) * img.width + x) * 4];
+        o[0] = std::uint8_t(v >> 16);
+        o[1] = std::uint8_t(v >> 8);
+        o[2] = std::uint8_t(v);
+        o[3] = 255;
+      }
+    dirty_ = true;  // the window's surface no longer holds what the next damage assumes
+    return img;
+  }
   if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
     Debug::LogError(std::string("[Render] screen capture failed: ") + SDL_GetError());
     if (target) SDL_DestroyTexture(target);

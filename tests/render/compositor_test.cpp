@@ -1,5 +1,5 @@
-// soft_blit_test.cpp: the drawer's own pixel loops against the blend they stand for, and the
-// drawer's frames through them against the same frames through SDL's software renderer.
+// compositor_test.cpp: the compositor's copies, fills and scaled copies against the blend they
+// stand for, and the drawer's frames through it against the same frames through SDL's renderer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "engine/backends/sdl/compositor.h"
 #include "engine/backends/sdl/sdl_drawer.h"
-#include "engine/backends/sdl/soft_blit.h"
 #include "tests/render/render_support.h"
 
 namespace {
@@ -37,7 +39,7 @@ int Chan(std::uint32_t p, int shift) {
 }
 
 // The blend in real numbers: modulate the source, then mix it over the screen by its alpha.
-std::uint32_t Expected(std::uint32_t s, std::uint32_t d, soft::Mod m, bool blend) {
+std::uint32_t Expected(std::uint32_t s, std::uint32_t d, comp::Mod m, bool blend) {
   const double a = blend ? Chan(s, 24) * m.a / 255.0 / 255.0 : 1.0;
   const int mods[3] = {m.r, m.g, m.b};
   std::uint32_t out = 0xff000000u;
@@ -62,15 +64,20 @@ bool Close(std::uint32_t p, std::uint32_t q) {
 
 struct CopyCase {
   const char* name;
-  soft::Box from;
+  comp::Box from;
   int toX, toY;
-  soft::Box clip;
-  soft::Mod mod;
+  comp::Box clip;
+  comp::Mod mod;
   bool blend;
   bool rgba = false;  // source bytes R, G, B, A
 };
 
-TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
+// The screen as the compositor sees it: 0xAARRGGBB words, alpha ignored.
+comp::Picture ScreenOf(std::vector<std::uint32_t>& px) {
+  return comp::Picture::Screen(px.data(), kW, kH, kW);
+}
+
+TEST(Compositor, CopiesBlendEachPixelAndTouchNothingOutside) {
   const CopyCase cases[] = {
       {"plain blend", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {}, true},
       {"alpha faded", {3, 2, 20, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 90}, true},
@@ -78,6 +85,7 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
       {"tinted and faded", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {10, 250, 99, 17}, true},
       {"opaque copy", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {}, false},
       {"tinted copy", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {120, 255, 60, 255}, false},
+      {"faded copy", {0, 0, 20, 15}, 5, 4, {0, 0, kW, kH}, {255, 255, 255, 90}, false},
       {"clipped", {0, 0, 20, 15}, 5, 4, {9, 6, 7, 5}, {}, true},
       {"off the top left", {0, 0, 20, 15}, -6, -3, {0, 0, kW, kH}, {}, true},
       {"off the bottom right", {0, 0, 20, 15}, 30, 25, {0, 0, kW, kH}, {}, true},
@@ -96,13 +104,22 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
       {"decoded pixels copied", {0, 0, 22, 15}, 3, 4, {0, 0, kW, kH}, {}, false, true},
   };
   constexpr int kSw = 24, kSh = 18;
-  const std::vector<std::uint32_t> src = Noise(kSw * kSh, 1);
+  const std::vector<std::uint32_t> noise = Noise(kSw * kSh, 1);
+  std::vector<std::uint32_t> opaqueNoise = noise;
+  for (auto& p : opaqueNoise) p |= 0xff000000u;
   for (const CopyCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A copy that replaces is only ever asked of an opaque source.
+    const std::vector<std::uint32_t>& src = c.blend ? noise : opaqueNoise;
+    const comp::Picture pic =
+        c.rgba
+            ? comp::Picture::FromRgba(reinterpret_cast<const std::uint8_t*>(src.data()), kSw, kSh)
+            : comp::Picture::FromArgb(src.data(), kSw, kSh, kSw);
+    ASSERT_EQ(pic.opaque(), !c.blend);
     const std::vector<std::uint32_t> before = Noise(kW * kH, 2);
     std::vector<std::uint32_t> dst = before;
-    soft::Copy({dst.data(), kW, kW, kH}, c.clip, {src.data(), kSw, kSw, kSh, c.rgba}, c.from, c.toX,
-               c.toY, c.mod, c.blend);
+    comp::Picture screen = ScreenOf(dst);
+    comp::Canvas(screen).Copy(pic, c.clip, c.from, c.toX, c.toY, c.mod, c.blend);
     int wrong = 0;
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
@@ -111,14 +128,16 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
                              y < c.toY + c.from.h && sx < kSw && sy < kSh && x >= c.clip.x &&
                              x < c.clip.x + c.clip.w && y >= c.clip.y && y < c.clip.y + c.clip.h;
         const std::uint32_t was = before[std::size_t(y) * kW + x];
-        const std::uint32_t want =
-            !covered ? was
-            : (c.blend && c.mod.a == 0)
-                ? was
-                : Expected(Swapped(src[std::size_t(sy) * kSw + sx], c.rgba), was, c.mod, c.blend);
-        // Untouched pixels keep their alpha too; drawn ones are opaque.
-        if (!covered || (c.blend && c.mod.a == 0) ? dst[std::size_t(y) * kW + x] != want
-                                                  : !Close(dst[std::size_t(y) * kW + x], want))
+        // An opaque source blends by the fade alone.
+        const std::uint32_t want = !covered ? was
+                                   : (c.blend && c.mod.a == 0)
+                                       ? was
+                                       : Expected(Swapped(src[std::size_t(sy) * kSw + sx], c.rgba),
+                                                  was, c.mod, c.blend || c.mod.a != 255);
+        // Untouched pixels keep their alpha too; drawn ones only their colour matters.
+        if (!covered || (c.blend && c.mod.a == 0)
+                ? dst[std::size_t(y) * kW + x] != want
+                : !Close(dst[std::size_t(y) * kW + x] | 0xff000000u, want))
           ++wrong;
       }
     }
@@ -126,10 +145,10 @@ TEST(SoftBlit, CopiesBlendEachPixelAndTouchNothingOutside) {
   }
 }
 
-TEST(SoftBlit, FillsReplaceOrBlendWithinTheClip) {
+TEST(Compositor, FillsReplaceOrBlendWithinTheClip) {
   struct FillCase {
     const char* name;
-    soft::Box r, clip;
+    comp::Box r, clip;
     std::uint8_t alpha;
     bool blend;
   };
@@ -143,7 +162,8 @@ TEST(SoftBlit, FillsReplaceOrBlendWithinTheClip) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint32_t> before = Noise(kW * kH, 3);
     std::vector<std::uint32_t> dst = before;
-    soft::Fill({dst.data(), kW, kW, kH}, c.clip, c.r, 250, 100, 7, c.alpha, c.blend);
+    comp::Picture screen = ScreenOf(dst);
+    comp::Canvas(screen).Fill(c.clip, c.r, 250, 100, 7, c.alpha, c.blend);
     const std::uint32_t colour = std::uint32_t(c.blend ? c.alpha : 255) << 24 | 0xfa6407u;
     int wrong = 0;
     for (int y = 0; y < kH; ++y) {
@@ -153,25 +173,26 @@ TEST(SoftBlit, FillsReplaceOrBlendWithinTheClip) {
             y >= std::max(c.r.y, c.clip.y) && y < std::min(c.r.y + c.r.h, c.clip.y + c.clip.h);
         const std::uint32_t was = before[std::size_t(y) * kW + x],
                             got = dst[std::size_t(y) * kW + x];
-        if (in ? !Close(got, Expected(colour, was, {}, true)) : got != was) ++wrong;
+        if (in ? !Close(got | 0xff000000u, Expected(colour, was, {}, true)) : got != was) ++wrong;
       }
     }
     EXPECT_EQ(wrong, 0);
   }
 }
 
-TEST(SoftBlit, AScaledCopyTakesThePixelUnderEachCentreAndRoundsItsEdges) {
+TEST(Compositor, AScaledCopyTakesThePixelUnderEachCentreAndRoundsItsEdges) {
   // Four colours in 2 × 2 blocks of a 4 × 4 source.
   const std::uint32_t q[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
   std::vector<std::uint32_t> src(16);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) src[std::size_t(y) * 4 + x] = q[(y / 2) * 2 + x / 2];
   std::vector<std::uint32_t> dst(std::size_t(kW) * kH, 0xff000000u);
-  soft::Scratch scratch;
+  comp::Picture screen = ScreenOf(dst);
+  comp::Canvas canvas(screen);
+  const comp::Picture pic = comp::Picture::FromArgb(src.data(), 4, 4, 4);
   // 4 → 9.2 pixels wide from x = 2.4: covers columns 2..11, the colour changing at 6.999.
-  soft::CopyScaled({dst.data(), kW, kW, kH}, {0, 0, kW, kH}, {src.data(), 4, 4, 4}, {0, 0, 4, 4},
-                   2.4f, 1.6f, 11.6f, 9.6f, {}, true, scratch);
-  auto at = [&](int x, int y) { return dst[std::size_t(y) * kW + x]; };
+  canvas.CopyScaled(pic, {0, 0, kW, kH}, {0, 0, 4, 4}, 2.4f, 1.6f, 11.6f, 9.6f, {});
+  auto at = [&](int x, int y) { return dst[std::size_t(y) * kW + x] | 0xff000000u; };
   EXPECT_EQ(at(1, 5), 0xff000000u);
   EXPECT_EQ(at(12, 5), 0xff000000u);
   EXPECT_EQ(at(5, 1), 0xff000000u);
@@ -182,12 +203,11 @@ TEST(SoftBlit, AScaledCopyTakesThePixelUnderEachCentreAndRoundsItsEdges) {
   EXPECT_EQ(at(11, 9), q[3]);
   EXPECT_EQ(at(2, 9), q[2]);
   // Shrunk to a single pixel: the source pixel under its centre; a half alpha halves it.
-  soft::CopyScaled({dst.data(), kW, kW, kH}, {0, 0, kW, kH}, {src.data(), 4, 4, 4}, {0, 0, 4, 4},
-                   20, 20, 21, 21, {255, 255, 255, 128}, true, scratch);
+  canvas.CopyScaled(pic, {0, 0, kW, kH}, {0, 0, 4, 4}, 20, 20, 21, 21, {255, 255, 255, 128});
   EXPECT_TRUE(Close(at(20, 20), 0xff808080u)) << std::hex << at(20, 20);
 }
 
-// The same frames through SDL's software renderer and through the drawer's own loops.
+// The same frames through SDL's software renderer and through the compositor.
 class SoftDrawer : public ::testing::Test {
  protected:
   static constexpr int kSw = 96, kSh = 80;
@@ -198,9 +218,12 @@ class SoftDrawer : public ::testing::Test {
       ASSERT_TRUE(surface[i]);
       renderer[i] = SDL_CreateSoftwareRenderer(surface[i]);
       ASSERT_TRUE(renderer[i]);
-      drawer[i] = std::make_unique<SdlDrawer>(renderer[i], SystemFonts(),
-                                              engine::FontFace::SimplifiedChinese);
+      drawer[i] = std::make_unique<SdlDrawer>(
+          renderer[i], SystemFonts(), engine::FontFace::SimplifiedChinese, DrawerLimits{},
+          i == 0 ? DrawerRoute::Renderer : DrawerRoute::Compositor);
     }
+    ASSERT_FALSE(drawer[0]->composited());
+    ASSERT_TRUE(drawer[1]->composited());
     drawer[1]->SetSoftTarget(surface[1]);
   }
   void TearDown() override {
@@ -211,14 +234,18 @@ class SoftDrawer : public ::testing::Test {
     }
     TTF_Quit();
   }
-  // Channels further apart than 3 (SDL rounds each blend down, the loops to nearest).
-  int Differ() {
+  // Channels further apart than 3 (SDL rounds each blend down, pixman to nearest). own: the
+  // compositor drew on its own screen.
+  int Differ(bool own = false) {
     int n = 0;
+    const comp::Picture& screen = drawer[1]->screen();
     for (int y = 0; y < kSh; ++y) {
       const auto* a = reinterpret_cast<const std::uint32_t*>(
           static_cast<const std::uint8_t*>(surface[0]->pixels) + y * surface[0]->pitch);
-      const auto* b = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(surface[1]->pixels) + y * surface[1]->pitch);
+      const auto* b =
+          own ? screen.pixels() + std::ptrdiff_t(y) * screen.pitch()
+              : reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface[1]->pixels) + y * surface[1]->pitch);
       for (int x = 0; x < kSw; ++x)
         for (int shift : {0, 8, 16})
           if (std::abs(Chan(a[x], shift) - Chan(b[x], shift)) > 3) {
@@ -319,22 +346,57 @@ TEST_F(SoftDrawer, ANewSizeIsMadeOnAWorkerAndUsedFromTheNextFrame) {
   EXPECT_EQ(Differ(), 0);  // the worker's copy is the one made in place
 }
 
+// Copies whose worker the test drives: they run when it says, never on a thread's timing.
+struct DrivenPool {
+  std::deque<std::function<void()>> tasks;
+  std::shared_ptr<engine::JobPool> pool = std::make_shared<engine::JobPool>(
+      [this](std::function<void()> task) { tasks.push_back(std::move(task)); });
+  void RunAll() {
+    while (!tasks.empty()) {
+      auto t = std::move(tasks.front());
+      tasks.pop_front();
+      t();
+    }
+  }
+};
+
 TEST_F(SoftDrawer, AWindowTakesAWorkerMadeCopyWhenItIsReady) {
-  // As on a GPU: no soft target, frames that follow the clock.
+  // A scaled software window: the compositor's own screen, frames that follow the clock.
+  DrivenPool worker;
   drawer[1]->SetSoftTarget(nullptr);
   drawer[1]->SetRepeatable(false);
+  drawer[1]->SetJobPool(worker.pool);
+  engine::DrawList dl = render_test::Frame(kSw, kSh);
+  dl.cmds.push_back(render_test::SpriteCmd(NoisePicture("portrait", 64, 64), {10, 8, 41, 45}));
+  Draw(dl);
+  Draw(dl);  // the worker has not run: still drawn scaled, nothing waited for
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 0u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 2u);
+  worker.RunAll();
+  Draw(dl);
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 1u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 2u);
+  EXPECT_EQ(Differ(true), 0);  // the worker's copy is the one made in place
+}
+
+TEST_F(SoftDrawer, OnAGpuAWorkerMadeCopyIsUploadedWhenItIsReady) {
+  // The renderer's route with frames that follow the clock, as a GPU window draws.
+  DrivenPool worker;
+  drawer[1] =
+      std::make_unique<SdlDrawer>(renderer[1], SystemFonts(), engine::FontFace::SimplifiedChinese,
+                                  DrawerLimits{}, DrawerRoute::Renderer);
+  drawer[1]->SetRepeatable(false);
+  drawer[1]->SetJobPool(worker.pool);
   engine::DrawList dl = render_test::Frame(kSw, kSh);
   dl.cmds.push_back(render_test::SpriteCmd(NoisePicture("portrait", 64, 64), {10, 8, 41, 45}));
   Draw(dl);
   EXPECT_EQ(drawer[1]->stats().spriteRasters, 0u);
   EXPECT_EQ(drawer[1]->stats().directDraws, 1u);
-  for (int i = 0; i < 400 && drawer[1]->stats().spriteRasters == 0; ++i) {
-    SDL_Delay(5);
-    Draw(dl);
-  }
-  ASSERT_EQ(drawer[1]->stats().spriteRasters, 1u);
+  worker.RunAll();
   Draw(dl);
-  EXPECT_EQ(Differ(), 0);  // uploaded from the worker's buffer: the copy made in place
+  EXPECT_EQ(drawer[1]->stats().spriteRasters, 1u);
+  EXPECT_EQ(drawer[1]->stats().directDraws, 1u);
+  EXPECT_EQ(Differ(), 0);  // uploaded from the worker's buffer: the copy made here
 }
 
 TEST_F(SoftDrawer, CopiesStillBeingMadeAreFinishedWhenTheDrawerGoes) {
