@@ -159,6 +159,17 @@ TEST(ShippedFiles, SpritesAndSoundsDecode) {
     }
   }
   EXPECT_GT(portraits, 0);
+  // The desktop's hicolor icons up to 512 px and the web's 512 px icon are cut down from it.
+  {
+    std::string bytes = ReadAll(AssetsDir() / "icon.png");
+    int w = 0, h = 0;
+    std::string err;
+    EXPECT_TRUE(engine::ReadImageSize(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, &w, &h, &err))
+        << err;
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 512);
+  }
   for (const char* name : {"seKoseiteki", "seBotukosei", "seLastExplode", "seGameOver", "seButton",
                            "seStart", "bgmTitle", "bgmGame", "bgmList"}) {
     // Ogg Vorbis, or WAV where that is the smaller file.

@@ -13,6 +13,8 @@ namespace {
 const Color kWhite = Rgb(0xffffff);
 const Color kInk = Rgb(0x3a2b35);
 const Color kStampRed = Rgb(0xd7263d);
+// The largest size any platform asks for (hicolor 512x512, the web's home-screen icon).
+constexpr int kAppIconSize = 512;
 
 struct Writer {
   std::string dir;
@@ -365,8 +367,12 @@ Canvas Logo() {
   return c;
 }
 
-Canvas AppIcon() {
-  Canvas c(256, 256);
+// Drawn at the size it ships at (design units stay those of a 256 px icon): the largest
+// desktop icon and the web's 512 px home-screen icon are downscaled from it, never scaled up.
+Canvas AppIcon(int size) {
+  const float k = float(size) / 256;
+  Canvas c(size, size);
+  c.SetView(k, {0, 0});
   Shape plate = RoundRect(0, 0, 256, 256, 52);
   c.Fill(plate, Linear({0, 0}, Rgb(0xffc15e), {0, 256}, Rgb(0xff6f61)));
   c.PushClip(plate);
@@ -376,10 +382,10 @@ Canvas AppIcon() {
                     Polar({128, 150}, 260, float(i) * 30 + 14)}),
            WithAlpha(kWhite, 0.12f));
   float s = 1.05f;
-  c.SetView(s, {128 - 110 * s, 142 - 148 * s});
+  c.SetView(s * k, Vec{128 - 110 * s, 142 - 148 * s} * k);
   Look l = MascotLook();
   DrawHead(c, l);
-  c.SetView(1, {0, 0});
+  c.SetView(k, {0, 0});
   MagnifyingGlass(c, {174, 172}, 44, 45);
   c.PopClip();
   return c;
@@ -419,7 +425,7 @@ int WriteUiArt(const std::string& dir, const std::string& iconPath) {
   Canvas white(8, 8);
   white.Clear(kWhite);
   out(white, "ui_white");
-  Canvas icon = AppIcon();
+  Canvas icon = AppIcon(kAppIconSize);
   if (icon.WritePng(iconPath)) {
     ++out.written;
   } else {
