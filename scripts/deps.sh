@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# deps.sh [build] [test] [bench]: installs the Debian packages of the named groups that are
+# deps.sh [build] [test] [bench] [deb]: installs the Debian packages of the named groups that are
 # missing (needs root or sudo). build: what building and playing need (the default); test: the
-# test, fuzz and check tools; bench: the benchmark library, its peers and the browser. Tools that are already
-# on PATH, from any package, are used as they are.
+# test, fuzz and check tools; bench: the benchmark library, its peers and the browser; deb: what
+# building and checking the .deb adds (scripts/deb.sh). Tools that are already on PATH, from any
+# package, are used as they are.
 set -euo pipefail
 # shellcheck source=lib/apt.sh
 . "$(dirname "$0")/lib/apt.sh"
@@ -13,6 +14,7 @@ build=(build-essential cmake pkg-config ca-certificates
        libpixman-1-dev python3-fonttools)
 test=(libgtest-dev libgmock-dev libclang-rt-14-dev)
 bench=(libbenchmark-dev libabsl-dev)
+deb=(python3-pil)
 [ $# -eq 0 ] && set -- build
 for group in "$@"; do
   case "$group" in
@@ -37,7 +39,11 @@ for group in "$@"; do
       need_cmd chromium chromium
       need_cmd node nodejs
       need_cmd npm npm ;;
-    *) echo "deps: unknown group '$group' (build, test, bench)" >&2; exit 2 ;;
+    deb)
+      need_pkgs "${deb[@]}"
+      need_cmd dpkg-buildflags dpkg-dev
+      need_cmd lintian lintian ;;
+    *) echo "deps: unknown group '$group' (build, test, bench, deb)" >&2; exit 2 ;;
   esac
 done
 apt_install_missing deps

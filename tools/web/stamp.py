@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Stamps the web site: writes sw.js from web/sw.js with the build's version (a hash over every
-file) and its file list, and version.json with the files' sizes. usage: stamp.py SITE SW_TEMPLATE"""
+"""Stamps the web site: writes sw.js from web/sw.js with the build's stamp (a hash over every
+file) and its file list, and version.json with the game's version (CMake's, as --version and the
+.deb have it), the stamp and the files' sizes. usage: stamp.py SITE SW_TEMPLATE VERSION"""
 import hashlib
 import json
 import pathlib
@@ -8,6 +9,7 @@ import sys
 
 site = pathlib.Path(sys.argv[1])
 template = pathlib.Path(sys.argv[2]).read_text()
+release = sys.argv[3]
 files = sorted(p.name for p in site.iterdir() if p.is_file() and p.name not in ("version.json", "sw.js"))
 h = hashlib.sha256(template.encode())
 sizes = {}
@@ -17,4 +19,4 @@ for name in files:
     sizes[name] = len(data)
 version = h.hexdigest()[:16]
 (site / "sw.js").write_text(template.replace("@VERSION@", version).replace("@FILES@", json.dumps(files)))
-(site / "version.json").write_text(json.dumps({"version": version, "files": sizes}, indent=1))
+(site / "version.json").write_text(json.dumps({"version": release, "build": version, "files": sizes}, indent=1))

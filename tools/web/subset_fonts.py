@@ -31,5 +31,8 @@ for name, src in (("regular.otf", "NotoSansCJK-Regular.ttc"), ("bold.otf", "Noto
                     # desktop's Debian SDL_ttf kerns with them. Hints stay: FreeType draws with them.
                     "--layout-features=*" if layout else "--layout-features=", "--desubroutinize",
                     "--hinting", "--notdef-outline",
+                    # The OFL travels with the font: keep its copyright (0), trademark (7),
+                    # licence (13) and licence URL (14) records beside the names (1-6).
+                    "--name-IDs=0,1,2,3,4,5,6,7,13,14",
                     f"--output-file={out / name}"], check=True)
 print(f"subset_fonts: {len(chars)} characters")
