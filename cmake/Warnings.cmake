@@ -8,10 +8,13 @@ if(DESKPICK_SANITIZE)
   target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
 endif()
 # Fuzzing (clang): coverage for libFuzzer in every layer, and the first finding stops the run.
+# The same build runs the unit tests: clang's UBSan also checks float-to-integer overflow, which
+# GCC's does not, and one clang build of the layers serves both.
 if(DESKPICK_FUZZ)
-  target_compile_options(deskpick_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+  target_compile_options(deskpick_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
     -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined)
+  target_link_options(deskpick_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 # clang's UBSan also checks float-to-integer overflow, which GCC's does not.
 if(DESKPICK_UBSAN)

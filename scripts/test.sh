@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# test.sh: set up, then run every test: Release, AddressSanitizer+UBSan, clang UBSan over the
-# unit tests, short fuzz runs.
+# test.sh: set up, then run every test: Release, AddressSanitizer+UBSan, clang's sanitizers over
+# the unit tests, short fuzz runs, the web build in a browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh build test
@@ -25,20 +25,19 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
 
-echo "== clang UndefinedBehaviorSanitizer (float-to-integer overflow too) over the unit tests"
-cmake --preset ubsan >/dev/null
-units=$(cmake --build --preset ubsan --target help | sed -n 's/^\.\.\. \(test_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
+echo "== clang AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer overflow too): unit tests and fuzz targets"
+# One clang build with libFuzzer's coverage serves both the unit tests and the fuzz targets.
+cmake --preset fuzz >/dev/null
+help=$(cmake --build --preset fuzz --target help)
+units=$(echo "$help" | sed -n 's/^\.\.\. \(test_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
+targets=$(echo "$help" | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
 # shellcheck disable=SC2086
-cmake --build --preset ubsan -j"$jobs" --target $units
+cmake --build --preset fuzz -j"$jobs" --target $units $targets
 mods=$(echo "$units" | sed 's/^test_//' | paste -sd'|')
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/ubsan --output-on-failure -j"$jobs" -R "^($mods)\$"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/fuzz --output-on-failure -j"$jobs" -R "^($mods)\$"
 
 echo "== Fuzz targets (short runs from the committed corpora)"
-cmake --preset fuzz >/dev/null
-targets=$(cmake --build --preset fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p' | sort -u)
-# shellcheck disable=SC2086
-cmake --build --preset fuzz -j"$jobs" --target $targets
 shm_before=$(ls -A /dev/shm 2>/dev/null | sort || true)
 for name in $targets; do
   bin=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)
