@@ -20,6 +20,9 @@ ctest --preset release -j"$jobs"
 echo "== Corvane installed as a package; the example app built against it and played"
 ./scripts/example.sh
 
+echo "== Corvane API reference (Doxygen; a warning fails)"
+cmake --build --preset release --target corvane_docs
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
