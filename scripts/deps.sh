@@ -26,6 +26,7 @@ for group in "$@"; do
       need_cmd clang-14 clang-14
       need_cmd clang-format-14 clang-format-14
       need_cmd appstreamcli appstream
+      need_cmd doxygen doxygen
       need_cmd xvfb-run xvfb
       need_cmd xauth xauth
       need_cmd python3 python3 ;;
