@@ -9,6 +9,7 @@
 #include "game/erase_dialog.h"
 #include "game/game_manager.h"
 #include "game/naiteisya_ichiran_panel.h"
+#include "game/screen_fit.h"
 #include "game/screen_music.h"
 
 namespace app {
@@ -144,13 +145,14 @@ void BuildGrid(GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   }
 }
 
-void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
+void BuildDetail(GameObject* canvas, GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   GameObject* detail = ui::Fill("Detail", canvas);
   auto* list = detail->AddComponent<game::List>();
   list->nIPanel = panel;
   engine::Ref<game::List> close(list);
   GameObject* dim = ui::Fill("Dim", detail);
   ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.66f), 0);
+  dim->AddComponent<game::CoverScreen>();
   dim->AddComponent<engine::Button>()->AddListener([close] {
     if (close) close->Off();
   });
@@ -158,6 +160,7 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   GameObject* card = ui::Node("Card", detail);
   card->rect.Place({0.5f, 0.5f}, {0, 0}, {560, 1000});
   card->AddComponent<ui::PopIn>()->from = 0.86f;
+  card->AddComponent<ui::FitInto>()->room = safe;
   ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {540, 980}, 34);
   GameObject* face = ui::Fill("Face", card);
   ui::Picture(face, "ui_panel", c::kCream);
@@ -216,7 +219,7 @@ void BuildDetail(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   detail->SetActive(false);
 }
 
-void BuildEraseDialog(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
+void BuildEraseDialog(GameObject* canvas, GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   GameObject* dialog = ui::Fill("EraseDialog", canvas);
   auto* erase = dialog->AddComponent<game::EraseDialog>();
   panel->eraseDialog = erase;
@@ -228,11 +231,13 @@ void BuildEraseDialog(GameObject* canvas, game::NaiteisyaIchiranPanel* panel) {
   const game::EraseTexts texts = game::EraseTextsFor(engine::Application::systemLanguage());
   GameObject* dim = ui::Fill("Dim", dialog);
   ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.66f), 0);
+  dim->AddComponent<game::CoverScreen>();
   dim->AddComponent<engine::Button>();  // takes taps without closing: a choice is needed
 
   GameObject* card = ui::Node("Card", dialog);
   card->rect.Place({0.5f, 0.5f}, {0, 0}, {540, 400});
   card->AddComponent<ui::PopIn>()->from = 0.86f;
+  card->AddComponent<ui::FitInto>()->room = safe;
   ui::ShadowFor(card, {0.5f, 0.5f}, {0, 0}, {520, 380}, 34);
   ui::Picture(ui::Fill("Face", card), "ui_panel", c::kCream);
   GameObject* title = ui::Node("Title", card);
@@ -272,8 +277,8 @@ void BuildList() {
   GameObject* safe = ui::MakeSafeArea(canvas);
   BuildHeader(safe);
   BuildGrid(safe, panel);
-  BuildDetail(canvas, panel);
-  BuildEraseDialog(canvas, panel);
+  BuildDetail(canvas, safe, panel);
+  BuildEraseDialog(canvas, safe, panel);
   ui::MakeFader(canvas, {"Title"});
 }
 

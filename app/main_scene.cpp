@@ -13,6 +13,7 @@
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
 #include "game/player_texts.h"
+#include "game/screen_fit.h"
 #include "game/screen_music.h"
 #include "game/sound_manager.h"
 
@@ -247,6 +248,7 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   result->AddComponent<engine::CanvasGroup>();
   GameObject* dim = ui::Fill("Dim", result);
   ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.6f), 0);  // blocks the grid below
+  dim->AddComponent<game::CoverScreen>();
 
   // The card art: a striped band on top (0..130), a box (40..540 × 160..660), confetti below.
   GameObject* card = ui::Node("Card", result);
@@ -345,6 +347,7 @@ void BuildPauseDialog(GameObject* panel, game::PanelController* pc) {
   GameObject* dialog = ui::Fill("PauseDialog", panel);
   GameObject* dim = ui::Fill("Dim", dialog);
   ui::Panel(dim, ui::WithAlpha(c::kNavyDeep, 0.6f), 0);  // keeps taps off the grid
+  dim->AddComponent<game::CoverScreen>();
   ui::ShadowFor(dialog, {0.5f, 0.5f}, {0, 0}, {470, 400}, 30);
   GameObject* card = ui::Node("Card", dialog);
   card->rect.Place({0.5f, 0.5f}, {0, 0}, {470, 400});

@@ -1,9 +1,12 @@
 // title_scene.cpp: the title screen: logo, a hired applicant on the desk, start and list.
+#include <algorithm>
+
 #include "app/scene_builders.h"
 #include "app/ui_art.h"
 #include "app/ui_kit.h"
 #include "app/widgets.h"
 #include "engine/world.h"
+#include "game/player_texts.h"
 #include "game/screen_music.h"
 #include "game/title.h"
 
@@ -17,6 +20,38 @@ namespace c = ui::color;
 // Laid out with slack for a safe area that trims the top: the top block and the centred card
 // keep at least that much apart, and so do the card and the menu at the bottom.
 constexpr float kCardY = -8;  // from the centre
+// The menu's rows from the bottom of the safe area: the list row and the start button.
+constexpr float kListY = 48;
+constexpr float kStartY = 154;
+constexpr float kMenuTop = kStartY + 110;
+// The top block (logo and subtitle) ends this far below the top; the card group reaches this
+// far above and below its centre (stamp on top; hired count and best run below).
+constexpr float kTopBlock = 352;
+constexpr float kGroupAbove = 204;
+constexpr float kGroupBelow = 274;
+
+// Fits the card group between the top block and the menu: centred in the room left (a banner
+// or a short safe area takes some) and scaled down when the room is short. Moves its anchor,
+// since the opening animates its position.
+class TitleFit : public engine::Component {
+  ENGINE_COMPONENT(TitleFit)
+ public:
+  engine::Ref<engine::GameObject> safe, group;
+  void Update() override {
+    if (!safe || !group) return;
+    const float h = safe->rect.world.height;
+    if (h <= 0) return;
+    const float gap = 12;
+    const float bottom = kMenuTop + gap, top = h - kTopBlock - gap;
+    const float room = std::max(0.0f, top - bottom);
+    const float scale = std::clamp(room / (kGroupAbove + kGroupBelow), 0.6f, 1.0f);
+    // The group's own centre sits above the middle of what it draws.
+    const float centre = (bottom + top) / 2 + (kGroupBelow - kGroupAbove) / 2 * scale - kCardY;
+    auto& r = group->rect;
+    r.localScale.x = r.localScale.y = scale;
+    r.anchorMin.y = r.anchorMax.y = centre / h;
+  }
+};
 
 std::shared_ptr<engine::AnimatorController> TitleAnimations() {
   auto ctl = std::make_shared<engine::AnimatorController>();
@@ -91,6 +126,35 @@ void BuildCard(GameObject* safe, game::Title* title) {
   auto* si = ui::Picture(stamp, "ui_stamp_hired", {1, 1, 1, 0});
   si->raycastTarget = false;
   si->color.a = 0.92f;
+  // The best run, on a pill under the hired count.
+  GameObject* best = ui::Node("Best", group);
+  best->rect.Place({0.5f, 0}, {0, -78}, {230, 40});
+  ui::Panel(best, ui::WithAlpha(c::kWhite, 0.78f), 20)->raycastTarget = false;
+  GameObject* bestText = ui::Fill("Text", best);
+  ui::Label(bestText, "", 22, c::kBrown, engine::TextAnchor::MiddleCenter, true)
+      ->gameObject()
+      ->AddComponent<BestRunText>();
+}
+
+// A round switch: its name over its state word; the face dims while off.
+void BuildSwitch(GameObject* menu, const std::string& name, const char* label,
+                 SoundSwitch::Kind kind, float x) {
+  GameObject* b = ui::MakeButton(menu, name, "", {0.5f, 0}, {x, kListY}, {92, 92},
+                                 ui::Style(ui::Tone::Blue), {});
+  auto* sw = b->AddComponent<SoundSwitch>();
+  sw->kind = kind;
+  sw->face = b->GetComponent<engine::Image>();
+  GameObject* content = b->Find("Content");
+  GameObject* top = ui::Node("Name", content);
+  top->rect.Place({0.5f, 0.5f}, {0, 14}, {84, 32});
+  ui::ShadowLabel(top, label, 24, c::kWhite);
+  GameObject* bottom = ui::Node("State", content);
+  bottom->rect.Place({0.5f, 0.5f}, {0, -16}, {84, 30});
+  sw->state = ui::ShadowLabel(bottom, "", 22, c::kWhite);
+  engine::Ref<SoundSwitch> ref(sw);
+  b->GetComponent<engine::Button>()->AddListener([ref] {
+    if (ref) ref->Toggle();
+  });
 }
 
 void BuildMenu(GameObject* safe) {
@@ -98,12 +162,14 @@ void BuildMenu(GameObject* safe) {
   menu->rect.Place({0.5f, 0}, {0, 0}, {640, 270});
   menu->rect.pivot = {0.5f, 0};
   menu->AddComponent<engine::CanvasGroup>();
-  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, 184}, {460, 110},
+  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, kStartY}, {460, 110},
                  ui::Style(ui::Tone::Orange, 44, "ui_icon_play", 48), [] { ui::FadeTo("Main"); });
-  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, 72}, {460, 92},
+  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, kListY}, {340, 92},
                  ui::Style(ui::Tone::Green, 36, "ui_icon_list", 40), [] { ui::FadeTo("List"); });
+  BuildSwitch(menu, "MusicToggle", game::texts::kMusic, SoundSwitch::Kind::Music, -232);
+  BuildSwitch(menu, "SoundToggle", game::texts::kSound, SoundSwitch::Kind::Sound, 232);
   GameObject* foot = ui::Node("Footer", menu);
-  foot->rect.Place({0.5f, 0}, {0, 14}, {600, 28});
+  foot->rect.Place({0.5f, 0}, {0, 10}, {600, 28});
   ui::Label(foot, "© Velto Games", 18, ui::WithAlpha(c::kWhite, 0.85f));
 }
 
@@ -123,6 +189,9 @@ void BuildTitle() {
   BuildLogo(safe);
   BuildCard(safe, title);
   BuildMenu(safe);
+  auto* fit = safe->AddComponent<TitleFit>();
+  fit->safe = safe;
+  fit->group = safe->Find("CardGroup");
   auto* anim = panel->AddComponent<engine::Animator>();
   anim->controller = TitleAnimations();
   panel->AddComponent<game::AnimationPanelOP>()->_animator = anim;

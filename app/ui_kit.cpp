@@ -1,6 +1,8 @@
 // ui_kit.cpp: the scenes' shared building blocks.
 #include "app/ui_kit.h"
 
+#include <algorithm>
+
 #include "app/ui_art.h"
 #include "app/widgets.h"
 #include "engine/log.h"
@@ -123,6 +125,7 @@ GameObject* MakeHeader(GameObject* safe, float height, std::function<void()> onB
 GameObject* MakeSafeArea(GameObject* parent) {
   GameObject* safe = Fill("SafeArea", parent);
   safe->AddComponent<game::SafeAreaBounds>();
+  safe->AddComponent<game::BannerRoom>();
   return safe;
 }
 
@@ -194,6 +197,7 @@ GameObject* MakeBackground(GameObject* parent, const std::string& sprite, engine
   img->sprite = OptionalSprite(sprite);
   if (!img->sprite) img->sprite = art::Gradient(top, bottom);
   img->raycastTarget = false;
+  bg->AddComponent<game::LetterboxFill>();
   return bg;
 }
 
@@ -223,6 +227,7 @@ GameObject* MakeFader(GameObject* canvas, const std::vector<std::string>& destin
   GameObject* curtain = Fill("Curtain", fader);
   curtain->AddComponent<engine::Image>()->color = color::kNavyDeep;  // blocks taps while shown
   curtain->AddComponent<engine::CanvasGroup>();
+  curtain->AddComponent<game::CoverScreen>();  // the bars fade with the picture
   auto ctl = std::make_shared<engine::AnimatorController>();
   ctl->defaultState = "in";
   ctl->states.push_back({"in",
@@ -273,14 +278,35 @@ void PopIn::OnEnable() {
 engine::Routine PopIn::Run() {
   float t = 0;
   auto& s = gameObject()->rect.localScale;
+  running_ = true;
   while (t < seconds) {
     float u = t / seconds;
     float ease = 1 - (1 - u) * (1 - u) * (1 - u);
-    s.x = s.y = from + (1 - from) * ease;
+    s.x = s.y = rest * (from + (1 - from) * ease);
     co_await engine::NextFrame{};
     t += engine::Time::deltaTime();
   }
-  s.x = s.y = 1;
+  s.x = s.y = rest;
+  running_ = false;
+}
+
+void FitInto::Update() {
+  auto* w = engine::World::TryGet();
+  if (!room || !w) return;
+  auto& r = gameObject()->rect;
+  const engine::Rect area = room->rect.world;
+  if (area.width <= 0 || area.height <= 0) return;
+  const float k = std::min({1.0f, (area.width - 2 * margin) / r.sizeDelta.x,
+                            (area.height - 2 * margin) / r.sizeDelta.y});
+  // Centred on the room (the card is anchored at the canvas's centre).
+  const engine::Vector2 canvas = w->canvasSize();
+  r.anchoredPosition = {area.x + area.width / 2 - canvas.x / 2,
+                        area.y + area.height / 2 - canvas.y / 2};
+  if (auto* pop = GetComponent<PopIn>()) {
+    pop->rest = k;
+    if (pop->running()) return;
+  }
+  r.localScale.x = r.localScale.y = k;
 }
 
 }  // namespace app::ui

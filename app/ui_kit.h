@@ -104,10 +104,23 @@ class PopIn : public engine::Component {
  public:
   float from = 0.7f;
   float seconds = 0.18f;
+  float rest = 1;  // the scale it settles at (a fitted dialog's)
+  bool running() const { return running_; }
   void OnEnable() override;
 
  private:
   engine::Routine Run();
+  bool running_ = false;
+};
+
+// Keeps a centred dialog card inside `room` (a screen's safe area, which also keeps clear of a
+// bottom banner): centred on it, scaled down when it is too small, never up.
+class FitInto : public engine::Component {
+  ENGINE_COMPONENT(FitInto)
+ public:
+  engine::Ref<engine::GameObject> room;
+  float margin = 8;
+  void Update() override;
 };
 
 // Animation clip shorthands.

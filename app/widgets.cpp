@@ -5,6 +5,8 @@
 
 #include "engine/resources.h"
 #include "game/game_manager.h"
+#include "game/player_texts.h"
+#include "game/sound_manager.h"
 
 namespace app {
 
@@ -40,6 +42,38 @@ void HiredCountText::Update() {
     t->text = prefix + std::to_string(c.hired) + " / " + std::to_string(c.total) + suffix;
     seen_ = names;
   }
+}
+
+void BestRunText::Start() {
+  auto* gm = game::GameManager::instance();
+  if (auto* t = GetComponent<engine::Text>())
+    t->text = game::texts::BestRun(gm ? gm->BestRun() : 0);
+}
+
+bool SoundSwitch::on() const {
+  auto* sm = game::SoundManager::instance();
+  if (!sm) return true;
+  return kind == Kind::Music ? sm->musicOn() : sm->soundOn();
+}
+
+void SoundSwitch::Start() {
+  Show();
+}
+
+void SoundSwitch::Toggle() {
+  auto* sm = game::SoundManager::instance();
+  if (!sm) return;
+  if (kind == Kind::Music)
+    sm->SetMusicOn(!sm->musicOn());
+  else
+    sm->SetSoundOn(!sm->soundOn());
+  Show();
+}
+
+void SoundSwitch::Show() {
+  const bool isOn = on();
+  if (state) state->text = isOn ? game::texts::kOn : game::texts::kOff;
+  if (face) face->color = isOn ? engine::Color::White() : engine::Color{0.62f, 0.64f, 0.70f, 1};
 }
 
 }  // namespace app

@@ -31,4 +31,27 @@ class HiredCountText : public engine::Component {
   std::size_t seen_ = std::size_t(-1);  // hired names at the last write
 };
 
+// The most hires in one run, for the title: "最佳纪录 N 人".
+class BestRunText : public engine::Component {
+  ENGINE_COMPONENT(BestRunText)
+ public:
+  void Start() override;
+};
+
+// A sound switch on the title: shows its state word and dims its face while off.
+class SoundSwitch : public engine::Component {
+  ENGINE_COMPONENT(SoundSwitch)
+ public:
+  enum class Kind { Music, Sound };
+  Kind kind = Kind::Music;
+  engine::Ref<engine::Text> state;
+  engine::Ref<engine::Image> face;
+  void Start() override;
+  void Toggle();
+  bool on() const;
+
+ private:
+  void Show();
+};
+
 }  // namespace app

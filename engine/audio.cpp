@@ -40,6 +40,7 @@ void AudioSource::OnDisable() {
 void AudioSource::Dump(Json& out) const {
   out["clip"] = clip ? clip->name : "";
   out["pitch"] = pitch_;
+  out["volume"] = volume_;
   out["playing"] = isPlaying();
   out["loop"] = loop;
 }

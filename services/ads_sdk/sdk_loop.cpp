@@ -165,6 +165,10 @@ engine::GameObject* SdkLoop::Layer() {
   return obj;
 }
 
+engine::GameObject* SdkLoop::LayerIfAny() {
+  return st().layer.get();
+}
+
 void SdkLoop::SetFailureRate(double rate) {
   st().failureRate = std::clamp(rate, 0.0, 1.0);
 }

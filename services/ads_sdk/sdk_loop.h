@@ -37,6 +37,8 @@ class SdkLoop {
 
   // The surviving root object all test creatives live under ("AdsSdkOverlay").
   static engine::GameObject* Layer();
+  // The same root if it exists already; nullptr otherwise (made by nothing).
+  static engine::GameObject* LayerIfAny();
 
   // Test control.
   static void SetFailureRate(double rate);  // 0..1; default 0.1

@@ -1,6 +1,7 @@
 // test_creatives.cpp: builds the test adverts from engine UI parts on the overlay object.
 #include "services/ads_sdk/test_creatives.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -18,6 +19,13 @@ class AdCreative : public engine::Component {
   bool fullScreen = false;
   std::function<void()> press;  // banner: open; full screen: close
   void Dump(engine::Json& out) const override { out["fullScreen"] = fullScreen; }
+};
+
+// Keeps a bottom banner on the screen's safe bottom edge as the screen changes.
+class BottomDock : public engine::Component {
+  ENGINE_COMPONENT(BottomDock)
+ public:
+  void Update() override { gameObject()->rect.anchoredPosition.y = TestCreatives::BottomBannerY(); }
 };
 
 constexpr engine::Color kBannerColor{0.09f, 0.42f, 0.52f, 1};
@@ -75,12 +83,33 @@ engine::Vector2 TestCreatives::BannerSize(BannerDp dp) {
   return {width, height * k};
 }
 
+float TestCreatives::BottomBannerY() {
+  auto* w = engine::World::TryGet();
+  if (!w) return 0;
+  // The screen's safe bottom edge in canvas units (the canvas counts up from the picture's
+  // bottom, so the bar below it is negative).
+  const engine::Rect safe = engine::Screen::safeArea();
+  return w->ScreenToCanvas({0, float(engine::Screen::height()) - safe.y}).y;
+}
+
+float TestCreatives::BottomBannerInset() {
+  engine::GameObject* layer = SdkLoop::LayerIfAny();
+  if (!layer) return 0;
+  float inset = 0;
+  for (const auto& kid : layer->children()) {
+    if (kid->destroyed() || !kid->activeSelf() || !kid->GetComponent<BottomDock>()) continue;
+    inset = std::max(inset, kid->rect.anchoredPosition.y + kid->rect.sizeDelta.y);
+  }
+  return inset;
+}
+
 engine::GameObject* TestCreatives::ShowBanner(const std::string& name, BannerDp dp, bool top,
                                               const std::string& caption,
                                               std::function<void()> onClick) {
   auto* root = FreshCreative(name);
   if (!root) return nullptr;
-  root->rect.Place({0.5f, top ? 1.0f : 0.0f}, {0, 0}, BannerSize(dp));
+  root->rect.Place({0.5f, top ? 1.0f : 0.0f}, {0, top ? 0.0f : BottomBannerY()}, BannerSize(dp));
+  if (!top) root->AddComponent<BottomDock>();
   root->AddComponent<engine::Image>()->color = kBannerColor;
   auto* tag = root->AddComponent<AdCreative>();
   auto* button = root->AddComponent<engine::Button>();

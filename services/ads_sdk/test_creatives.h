@@ -35,6 +35,14 @@ class TestCreatives {
   static void SetCaption(engine::GameObject* creative, const std::string& caption);
   static void Remove(engine::GameObject* creative);
 
+  // A bottom banner sits on the screen's safe bottom edge, like a real one: in the bar below a
+  // letterboxed picture when the bar holds it, else over the picture's bottom. This is the
+  // bottom edge, from the picture's bottom in canvas units (negative: in the bar).
+  static float BottomBannerY();
+  // How far the bottom banner on screen reaches into the picture, in canvas units from its
+  // bottom; 0 when there is none or it lies in the bar. Screens keep their buttons above it.
+  static float BottomBannerInset();
+
   // Test control: tap the topmost banner / the topmost close button. False if there is none.
   static bool PressOpen();
   static bool PressClose();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "framework/persistence/xplayer_prefs.h"
 #include "tests/game/game_test_support.h"
 
 namespace {
@@ -62,6 +63,31 @@ TEST_F(Sound, ASecondManagerRemovesItsOwnObject) {
   EXPECT_FALSE(second);
   EXPECT_EQ(SoundManager::instance(), sm);
   EXPECT_EQ(sm->gameObject()->scene(), &world().survivors());
+}
+
+TEST_F(Sound, TheSwitchesSilenceAtOnceAndAreKeptInXPlayerPrefs) {
+  auto* sm = Create();
+  Step();
+  EXPECT_TRUE(sm->musicOn() && sm->soundOn());  // on until switched off
+  sm->PlayBGM("bgmTitle");
+  sm->SetMusicOn(false);
+  EXPECT_EQ(sm->bgmAudioSource->volume(), 0);
+  EXPECT_TRUE(sm->bgmAudioSource->isPlaying());  // silent, not stopped: back on, it carries on
+  sm->SetSoundOn(false);
+  world().mixer().ClearPlays();
+  sm->PlaySE("seKoseiteki");
+  EXPECT_TRUE(world().mixer().plays().empty());
+  sm->PlayBGM("bgmGame");  // a new screen's music stays silent
+  EXPECT_EQ(sm->bgmAudioSource->volume(), 0);
+  EXPECT_FALSE(corvane::XPlayerPrefs::Model()->GetBool(SoundManager::kMusicKey, true));
+  EXPECT_FALSE(corvane::XPlayerPrefs::Model()->GetBool(SoundManager::kSoundKey, true));
+
+  // What a relaunch reads.
+  sm->SetMusicOn(true);
+  sm->LoadSwitches();
+  EXPECT_TRUE(sm->musicOn());
+  EXPECT_FALSE(sm->soundOn());
+  EXPECT_EQ(sm->bgmAudioSource->volume(), 1);
 }
 
 }  // namespace

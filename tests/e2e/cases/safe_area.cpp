@@ -1,5 +1,6 @@
 // safe_area.cpp: each screen's safe-area panel covers the drawn picture less only the part of
-// the unsafe border that overlaps it: a notch in the letterbox bar moves nothing.
+// the unsafe border that overlaps it (a notch in the letterbox bar moves nothing) and less the
+// part a bottom banner (android) takes of it.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,7 +34,9 @@ void CheckShape(const e2e::CaseRun& run, const Shape& s) {
     const e2e::Dump d = run.Load(file);
     const std::string at = s.name + " " + d.name() + ": ";
     const e2e::PixelBox picture = d.Rect("Canvas"), got = d.Rect(panel);
-    const e2e::PixelBox want = Intersect(picture, safe);
+    e2e::PixelBox want = Intersect(picture, safe);
+    if (auto banner = e2e::BottomBanner(d); banner && banner->y < want.bottom())
+      want.h = banner->y - want.y;
     const bool same = std::abs(got.x - want.x) < 1 && std::abs(got.y - want.y) < 1 &&
                       std::abs(got.w - want.w) < 1 && std::abs(got.h - want.h) < 1;
     e2e::Expect(same, at + panel + " at " + nlohmann::json{got.x, got.y, got.w, got.h}.dump() +

@@ -100,4 +100,18 @@ std::vector<std::string> Dump::ActiveMatching(const std::string& regex) const {
   return out;
 }
 
+std::optional<PixelBox> BottomBanner(const Dump& d) {
+  std::optional<PixelBox> found;
+  for (const std::string& path : d.ActiveMatching("AdsSdkOverlay/[^/]+")) {
+    if (!d.HasComponent(path, "AdCreative") ||
+        d.Component(path, "AdCreative").value("fullScreen", true))
+      continue;
+    const PixelBox r = d.Rect(path);
+    if (!found || r.y > found->y) found = r;
+  }
+  // A banner at the top is none of a bottom layout's business.
+  if (found && found->y < d.Rect("Canvas").cy()) return std::nullopt;
+  return found;
+}
+
 }  // namespace e2e

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,8 @@ class Dump {
   nlohmann::json doc_;
   std::map<std::string, size_t> index_;
 };
+
+// The test banner at the bottom of the screen (the ads SDK's overlay), if one is shown.
+std::optional<PixelBox> BottomBanner(const Dump& d);
 
 }  // namespace e2e
