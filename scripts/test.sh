@@ -23,6 +23,9 @@ echo "== Corvane installed as a package; the example app built against it and pl
 echo "== Corvane API reference (Doxygen; a warning fails)"
 cmake --build --preset release --target corvane_docs
 
+echo "== The .deb, built as a distribution would (its own tree and flags), checked by lintian"
+./scripts/deb.sh
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
