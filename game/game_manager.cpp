@@ -10,6 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "framework/persistence/xplayer_prefs.h"
 #include "game/csv_table.h"
 #include "game/panel_controller.h"
 #include "game/persistent.h"
@@ -137,7 +138,14 @@ void GameManager::Reset() {
 }
 
 void GameManager::Erase() {
+  // The framework save file stays, so its backup copy stays with it: erasing the copy alone
+  // would leave the file with nothing to fall back on.
+  const std::string backup = std::string(corvane::XPlayerPrefs::SaveFileName) +
+                             std::string(corvane::XPlayerPrefsSaveModel::BK_SUFFIX);
+  const bool hadBackup = engine::PlayerPrefs::HasKey(backup);
+  const std::string copy = hadBackup ? engine::PlayerPrefs::GetString(backup) : std::string();
   engine::PlayerPrefs::DeleteAll();
+  if (hadBackup) engine::PlayerPrefs::SetString(backup, copy);
   // The tables stay: they come from the shipped files, not from the stored record.
   saveData.nList.clear();
   saveData.currentQList.clear();

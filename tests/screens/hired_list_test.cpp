@@ -174,11 +174,17 @@ TEST_F(HiredList, FiveTouchesAskFirstAndOnlyEraseDeletesTheStoreAndTheLiveList) 
   Step();
   ASSERT_TRUE(dialog->isOpen());
   engine::PlayerPrefs::SetString("other", "x");
+  engine::PlayerPrefs::SetString("xplayerprefs.sav_bkdata", "AAAA");
   Advance(0.3);  // the card has popped in
   Advance(0.5);  // every entry filled
   TapThroughInput(Find("Canvas/EraseDialog/Card/EraseButton"));
   EXPECT_FALSE(dialog->isOpen());
-  EXPECT_TRUE(engine::PlayerPrefs::All().empty());
+  // Every value goes but the framework save file's backup, which belongs with the file.
+  for (const auto& [key, value] : engine::PlayerPrefs::All())
+    EXPECT_EQ(key, "xplayerprefs.sav_bkdata") << value.size();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("xplayerprefs.sav_bkdata"), "AAAA");
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("SAVEDATA"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("other"));
   // The live record follows the stored one: the open list shows nobody hired at once.
   EXPECT_TRUE(gm()->saveData.nList.empty());
   Step();

@@ -34,6 +34,8 @@ class Dump {
 
   const std::string& name() const { return name_; }
   std::string scene() const { return doc_.at("scene").get<std::string>(); }
+  // The whole document (top-level keys such as "timeScale" and "audioPlays").
+  const nlohmann::json& doc() const { return doc_; }
   bool Has(const std::string& path) const { return index_.count(path) != 0; }
   bool Active(const std::string& path) const;
   bool HasComponent(const std::string& path, const std::string& type) const;
