@@ -121,7 +121,7 @@ install(FILES ${CMAKE_BINARY_DIR}/CorvaneConfig.cmake ${CMAKE_BINARY_DIR}/Corvan
   ${CMAKE_SOURCE_DIR}/cmake/CorvaneDependencies.cmake DESTINATION ${corvane_cmake_dir} COMPONENT corvane)
 
 # The API reference of the public headers (target corvane_docs; build/release/docs/api/html).
-# Doxygen's warnings fail the build.
+# Doxygen's warnings fail the build, and so does a public type without documentation.
 find_program(DOXYGEN_EXECUTABLE doxygen)
 find_package(Python3 COMPONENTS Interpreter)
 if(DOXYGEN_EXECUTABLE AND Python3_FOUND)
@@ -131,9 +131,14 @@ if(DOXYGEN_EXECUTABLE AND Python3_FOUND)
   endforeach()
   list(JOIN corvane_doc_inputs " " corvane_doc_inputs)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/Doxyfile.in ${CMAKE_BINARY_DIR}/docs/Doxyfile @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/Doxyfile-check.in ${CMAKE_BINARY_DIR}/docs/Doxyfile-check
+    @ONLY)
+  # The reference itself, then the check that every public type is documented.
   add_custom_target(corvane_docs
     COMMAND ${CMAKE_COMMAND} -E remove_directory ${CMAKE_BINARY_DIR}/docs/api
     COMMAND ${DOXYGEN_EXECUTABLE} ${CMAKE_BINARY_DIR}/docs/Doxyfile
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/doxygen_check.py ${DOXYGEN_EXECUTABLE}
+      ${CMAKE_BINARY_DIR}/docs/Doxyfile-check ${CMAKE_BINARY_DIR}/docs/undocumented.txt
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/docs
     COMMENT "Corvane API reference (Doxygen)" VERBATIM)
 endif()

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+// One animated property of one object (by path below the animator), keyed in time.
 struct AnimCurve {
   enum class Prop {
     PosX,
@@ -32,12 +33,14 @@ struct AnimCurve {
   float Evaluate(float t) const;
 };
 
+// A named method called on the animated object when the clip passes `time`.
 struct AnimEvent {
   float time = 0;
   std::string method;
   std::string arg;
 };
 
+// Curves and events over `length` seconds, played once or looped.
 struct AnimClip {
   std::string name;
   float length = 1;
@@ -46,6 +49,7 @@ struct AnimClip {
   std::vector<AnimEvent> events;
 };
 
+// A state of the controller: the clip it plays and how fast.
 struct AnimState {
   std::string name;
   std::shared_ptr<AnimClip> clip;  // may be empty: a state that holds the pose
@@ -53,6 +57,7 @@ struct AnimState {
   std::string next;  // entered when the clip ends (no loop)
 };
 
+// A change of state on a trigger or a bool parameter.
 struct AnimTransition {
   std::string from;      // "" = from any state
   std::string trigger;   // consumed when the transition is taken
@@ -61,6 +66,7 @@ struct AnimTransition {
   std::string to;
 };
 
+// The states and transitions an Animator runs, shared between animators.
 struct AnimatorController {
   std::string defaultState;
   std::vector<AnimState> states;
@@ -68,6 +74,7 @@ struct AnimatorController {
   const AnimState* Find(const std::string& name) const;
 };
 
+// Runs an AnimatorController on its object: triggers, bools, the current state.
 class Animator : public Component {
   ENGINE_COMPONENT(Animator)
  public:

@@ -10,6 +10,7 @@ namespace engine {
 enum class RuntimePlatform { Editor, Android, IPhone, Desktop, Web };
 enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
 
+// Facts about the running app: platform, language, data path, network.
 class Application {
  public:
   static RuntimePlatform platform();

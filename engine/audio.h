@@ -6,6 +6,7 @@
 
 namespace engine {
 
+// Plays a clip through the mixer from its object.
 class AudioSource : public Component {
   ENGINE_COMPONENT(AudioSource)
  public:

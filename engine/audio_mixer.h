@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// Decoded samples of one clip, interleaved 16-bit.
 struct AudioClipData {
   std::string name;
   int sampleRate = 44100;

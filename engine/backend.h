@@ -11,6 +11,7 @@
 
 namespace engine {
 
+// A pointer, wheel, touch or app event from the platform.
 struct InputEvent {
   enum class Type {
     PointerDown,
@@ -48,6 +49,7 @@ struct BackendCapabilities {
   bool audioDevice = false;   // a device thread renders from the mixer (it must outlive it)
 };
 
+// What the frame loop needs of a platform: events, drawing, audio, capture.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -30,6 +30,7 @@ namespace detail {
 inline std::atomic<Context*> currentContext{nullptr};
 }
 
+// Everything one app run (or one test) keeps; made and dropped as one.
 class Context {
  public:
   Context();

@@ -73,6 +73,7 @@ void ReadField(const BasicJson& j, T& out) {
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FROM_FIELD, __VA_ARGS__))                 \
   }
 
+// Stores records as JSON text and reads them back.
 class JsonUtility {
  public:
   template <class T>

@@ -11,6 +11,7 @@ namespace engine {
 // Types as game engines report them; the log writes only Log, Warning and Error.
 enum class LogType { Error, Assert, Warning, Log, Exception };
 
+// The log: info, warning and error lines, each also a message event.
 class Debug {
  public:
   static void Log(std::string_view msg);
@@ -22,6 +23,7 @@ class Debug {
 
 // Message event: (text, stack trace, type). Subscribe returns an id for Unsubscribe.
 using LogHandler = std::function<void(const std::string&, const std::string&, LogType)>;
+// Listeners to every log line.
 class LogEvents {
  public:
   static std::uint64_t Subscribe(LogHandler h);

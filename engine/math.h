@@ -6,6 +6,7 @@
 
 namespace engine {
 
+// A 2D vector in design units.
 struct Vector2 {
   float x = 0, y = 0;
   friend bool operator==(const Vector2&, const Vector2&) = default;
@@ -14,6 +15,7 @@ struct Vector2 {
   Vector2 operator*(float s) const { return {x * s, y * s}; }
 };
 
+// A 3D vector, one of the kinds of stored value.
 struct Vector3 {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Vector3&, const Vector3&) = default;

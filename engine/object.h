@@ -50,6 +50,7 @@ struct RectTransform {
 using MethodFn = std::function<void(const std::string& arg)>;
 using RoutineId = std::uint64_t;
 
+// Behaviour attached to a GameObject; the engine calls its hooks in order.
 class Component : public Entity {
  public:
   ~Component() override;
@@ -120,6 +121,7 @@ class Component : public Entity {
     return #Name;                         \
   }
 
+// A named scene object: a rectangle transform, children and components.
 class GameObject : public Entity {
  public:
   explicit GameObject(std::string name);

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+// The engine's store of text values, one JSON file in the data directory.
 class PlayerPrefs {
  public:
   static std::string GetString(const std::string& key, const std::string& def = "");

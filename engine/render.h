@@ -29,6 +29,7 @@ enum class TextAnchor {
 
 enum class FillMethod { None, Horizontal, Vertical };
 
+// One draw command: a sprite, a text or a filled rectangle.
 struct DrawCmd {
   enum class Kind { Sprite, Text, Rect } kind = Kind::Rect;
   PixelRect dst;
@@ -51,6 +52,7 @@ struct DrawCmd {
   friend bool operator==(const DrawCmd&, const DrawCmd&) = default;
 };
 
+// One frame's draw commands in order, with the screen's size and clear colour.
 struct DrawList {
   int width = 0, height = 0;     // screen size in pixels
   Color clear = Color::Black();  // the whole screen (bars around a camera viewport)

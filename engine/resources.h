@@ -13,6 +13,7 @@ namespace engine {
 
 class GameObject;
 
+// Assets by plain name from the assets folder, cached.
 class Resources {
  public:
   // A missing resource logs an error naming it and yields an empty result.

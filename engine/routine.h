@@ -9,15 +9,18 @@
 
 namespace engine {
 
+// A routine waits this long in scaled game time.
 struct WaitForSeconds {
   float seconds;  // scaled game time; a time scale of 0 holds the routine
 };
 struct NextFrame {};
 struct WaitForEndOfFrame {};
 
+// A stepwise routine (C++20 coroutine) run by a component.
 class Routine {
  public:
   enum class Wait { Start, Seconds, Frame, EndOfFrame };
+  // The coroutine's state: what it waits for and any error it raised.
   struct promise_type {
     Wait wait = Wait::Start;
     double until = 0;

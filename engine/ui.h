@@ -12,12 +12,14 @@
 
 namespace engine {
 
+// A UI component that draws: its colour and whether it takes taps.
 class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
 };
 
+// Draws a sprite (nine-sliced, filled or plain) or a filled rectangle.
 class Image : public Graphic {
   ENGINE_COMPONENT(Image)
  public:
@@ -28,6 +30,7 @@ class Image : public Graphic {
   void Dump(Json& out) const override;
 };
 
+// Draws a texture made at run time.
 class RawImage : public Graphic {
   ENGINE_COMPONENT(RawImage)
  public:
@@ -35,6 +38,7 @@ class RawImage : public Graphic {
   void Dump(Json& out) const override;
 };
 
+// Draws text in its rectangle, with colour and bold markup.
 class Text : public Graphic {
   ENGINE_COMPONENT(Text)
  public:
@@ -58,6 +62,7 @@ class Text : public Graphic {
   std::string fitKey_;  // what the fit was worked out for
 };
 
+// Calls its listeners when tapped.
 class Button : public Component {
   ENGINE_COMPONENT(Button)
  public:
@@ -78,6 +83,7 @@ class Button : public Component {
   std::vector<std::function<void()>> onClick_;
 };
 
+// Lays out its children in a grid of fixed cells.
 class GridLayoutGroup : public Component {
   ENGINE_COMPONENT(GridLayoutGroup)
  public:
@@ -96,6 +102,7 @@ class GridLayoutGroup : public Component {
   int Columns(float width) const;
 };
 
+// Scrolls a content child vertically.
 class ScrollRect : public Component {
   ENGINE_COMPONENT(ScrollRect)
  public:
@@ -110,6 +117,7 @@ class Mask : public Component {
   ENGINE_COMPONENT(Mask)
 };
 
+// Fades its subtree and can stop it taking taps.
 class CanvasGroup : public Component {
   ENGINE_COMPONENT(CanvasGroup)
  public:
@@ -123,6 +131,7 @@ class EventSystem : public Component {
   ENGINE_COMPONENT(EventSystem)
 };
 
+// The view the UI is drawn in: viewport and background colour.
 class Camera : public Component {
   ENGINE_COMPONENT(Camera)
  public:

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+// A loaded scene: its name and root objects.
 class Scene {
  public:
   explicit Scene(std::string name) : name_(std::move(name)) {}
@@ -29,6 +30,7 @@ class Scene {
 
 using SceneBuilder = std::function<void()>;
 
+// Scenes by name: registered builders, loading one, the active name.
 class SceneManager {
  public:
   static void Register(const std::string& name, SceneBuilder builder);
@@ -38,6 +40,7 @@ class SceneManager {
   static const std::string& activeSceneName();
 };
 
+// Frame time, scaled and unscaled.
 class Time {
  public:
   static float deltaTime();
@@ -61,6 +64,7 @@ class Random {
   static std::mt19937_64& generator();
 };
 
+// Touch input settings and the touch count.
 class Input {
  public:
   static int touchCount();
@@ -70,6 +74,7 @@ class Input {
 
 class Camera;
 
+// The screen: size in pixels, safe area, orientation.
 class Screen {
  public:
   static int width();

@@ -47,6 +47,7 @@ class AppSession {
   std::unique_ptr<Impl> impl_;
 };
 
+// What one frame of AppIterate reports to the loop that drives it.
 struct FrameResult {
   bool quit = false;       // the app asked to quit (or a signal came): call AppQuit
   double idleSeconds = 0;  // how long the caller may sleep before the next frame is due

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+// The parsed command line.
 struct Options {
   bool headless = false;
   std::string dataDir;

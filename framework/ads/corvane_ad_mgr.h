@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+// Picks and holds the ad plug-in of each kind (banner, interstitial, rewarded).
 class CorvaneAdMgr : public SingletonMono<CorvaneAdMgr> {
   ENGINE_COMPONENT(CorvaneAdMgr)
  public:

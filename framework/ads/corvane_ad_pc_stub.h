@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+// The inert ad plug-in: logs and shows nothing.
 class CorvaneAdPCStub : public CorvaneAdTemplate {
   ENGINE_COMPONENT(CorvaneAdPCStub)
  public:

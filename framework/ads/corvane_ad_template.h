@@ -17,6 +17,7 @@ enum class CorvaneAdBannerGravity : std::int32_t { TOP = 48, BOTTOM = 87 };
 
 using AdCallback = std::function<void()>;  // an empty one is skipped
 
+// Hears of the banner's life: loaded, failed, closed, clicked.
 class ICorvaneAdBannerListener {
  public:
   virtual ~ICorvaneAdBannerListener() = default;
@@ -26,6 +27,7 @@ class ICorvaneAdBannerListener {
   virtual void OnBannerClicked(const std::string& result) = 0;
 };
 
+// What every ad plug-in does.
 class ICorvaneAdTemplate {
  public:
   virtual ~ICorvaneAdTemplate() = default;

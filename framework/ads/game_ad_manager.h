@@ -13,6 +13,7 @@
 
 namespace corvane {
 
+// The game's ad facade: banner, interstitial, rewarded video and the threshold.
 class GameAdManager : public SingletonMono<GameAdManager> {
   ENGINE_COMPONENT(GameAdManager)
  public:

@@ -25,6 +25,7 @@ struct AdIdMap {
   void insert_or_assign(std::string key, std::string value);
 };
 
+// The ad configuration asset: which network serves each kind, and the unit ids.
 class ScriptableCVADConfig {
  public:
   static constexpr const char* kAssetName = "CVAdConfigData";

@@ -29,6 +29,7 @@ class CollectionException : public std::exception {
   std::string what_;
 };
 
+// An argument the operation refuses (such as a duplicate key).
 class ArgumentException : public CollectionException {
  public:
   explicit ArgumentException(std::string_view messageKey, std::string_view paramName = {})
@@ -45,6 +46,7 @@ class ArgumentNullException : public ArgumentException {
       : ArgumentException("ArgumentNullException", {}, paramName) {}
 };
 
+// A number outside the range the operation takes.
 class ArgumentOutOfRangeException : public ArgumentException {
  public:
   ArgumentOutOfRangeException(std::string_view paramName, std::int64_t actualValue,
@@ -55,23 +57,27 @@ class ArgumentOutOfRangeException : public ArgumentException {
   std::optional<std::int64_t> actualValue_;
 };
 
+// A key the collection does not hold.
 class KeyNotFoundException : public CollectionException {
  public:
   KeyNotFoundException() : CollectionException("KeyNotFoundException", {}, {}) {}
 };
 
+// An operation the collection's state forbids (such as enumerating after a change).
 class InvalidOperationException : public CollectionException {
  public:
   explicit InvalidOperationException(std::string_view messageKey)
       : CollectionException("InvalidOperationException", messageKey, {}) {}
 };
 
+// An operation the collection does not offer.
 class NotSupportedException : public CollectionException {
  public:
   explicit NotSupportedException(std::string_view messageKey = {})
       : CollectionException("NotSupportedException", messageKey, {}) {}
 };
 
+// A position outside an array.
 class IndexOutOfRangeException : public CollectionException {
  public:
   IndexOutOfRangeException() : CollectionException("IndexOutOfRangeException", {}, {}) {}

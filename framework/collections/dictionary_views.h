@@ -15,6 +15,7 @@ class SerializableDictionary<TKey, TValue>::EntryView : public IUntypedCollectio
   using DebugView = std::conditional_t<OfKeys, DictionaryKeyCollectionDebugView<TKey, TValue>,
                                        DictionaryValueCollectionDebugView<TKey, TValue>>;
 
+  // Walks the view; fails once the dictionary changed.
   class Enumerator {
    public:
     bool MoveNext() {

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+// An input iterator over an enumerator, for range-for.
 template <class E>
 class EnumeratorIterator {
  public:

@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+// The bucket counts (primes) and the growth rule.
 struct HashHelpers {
   // The largest capacity growth produces.
   static constexpr std::int32_t MaxPrimeArrayLength = 0x7FEFFFFD;

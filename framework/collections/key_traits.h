@@ -37,11 +37,13 @@ inline std::int32_t HashBytes(const void* data, std::size_t size) noexcept {
 template <class T>
 struct StableHash;
 
+// Integers of up to 32 bits hash to themselves.
 template <class T>
 requires std::is_integral_v<T> &&(sizeof(T) <= 4) struct StableHash<T> {
   std::int32_t operator()(T value) const noexcept { return static_cast<std::int32_t>(value); }
 };
 
+// 64-bit integers fold their halves.
 template <class T>
 requires std::is_integral_v<T> &&(sizeof(T) == 8) struct StableHash<T> {
   std::int32_t operator()(T value) const noexcept {
@@ -50,6 +52,7 @@ requires std::is_integral_v<T> &&(sizeof(T) == 8) struct StableHash<T> {
   }
 };
 
+// Enumerations hash as their underlying integer.
 template <class T>
 requires std::is_enum_v<T>
 struct StableHash<T> {
@@ -59,6 +62,7 @@ struct StableHash<T> {
   }
 };
 
+// Floating-point values hash by their bits; equal values alike.
 template <class T>
 requires std::is_floating_point_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8) struct StableHash<T> {
   std::int32_t operator()(T value) const noexcept {
@@ -101,6 +105,7 @@ struct Absence {
   static constexpr bool IsAbsent(const T&) noexcept { return false; }
 };
 
+// Pointer keys may be absent (null).
 template <class T>
 struct Absence<T*> {
   static constexpr bool kAdmits = true;
@@ -163,6 +168,7 @@ const DefaultEqualityComparer<T>& DefaultEqualityComparer<T>::Instance() noexcep
   return detail::kDefaultComparer<T>;
 }
 
+// The default comparer of a key type.
 template <class T>
 struct EqualityComparer {
   static const IEqualityComparer<T>& Default() { return DefaultEqualityComparer<T>::Instance(); }

@@ -5,6 +5,7 @@
 
 namespace corvane {
 
+// One entry: a key and its value.
 template <class TKey, class TValue>
 struct KeyValuePair {
   TKey Key{};

@@ -401,6 +401,7 @@ class SerializableLookup {
 template <class TKey, class TElement>
 class SerializableLookup<TKey, TElement>::LookupCollection {
  public:
+  // Walks the snapshot's values; fails once the lookup changed.
   class Enumerator {
    public:
     // Checks staleness before each value; having yielded them all it ends normally.

@@ -60,6 +60,7 @@ std::string ItemText(const T& item) {
 template <class... T>
 class SerializableTuple;
 
+// A storable record of two items.
 template <class T1, class T2>
 class SerializableTuple<T1, T2> {
  public:
@@ -91,6 +92,7 @@ class SerializableTuple<T1, T2> {
 template <class T1, class T2>
 SerializableTuple<T1, T2>::~SerializableTuple() = default;
 
+// A storable record of three items.
 template <class T1, class T2, class T3>
 class SerializableTuple<T1, T2, T3> {
  public:
@@ -127,6 +129,7 @@ class SerializableTuple<T1, T2, T3> {
 template <class T1, class T2, class T3>
 SerializableTuple<T1, T2, T3>::~SerializableTuple() = default;
 
+// A storable record of four items.
 template <class T1, class T2, class T3, class T4>
 class SerializableTuple<T1, T2, T3, T4> {
  public:

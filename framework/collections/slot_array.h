@@ -51,6 +51,7 @@ void ReadCell(const BasicJson& item, T& cell) {
 
 }  // namespace detail
 
+// A fixed-length array whose length is part of its stored form.
 template <class T>
 class SlotArray {
  public:

@@ -54,6 +54,7 @@ class DynamicArray {
   std::vector<std::any> items_;
 };
 
+// Walks a collection as std::any values.
 class IUntypedEnumerator {
  public:
   virtual ~IUntypedEnumerator() = default;
@@ -62,6 +63,7 @@ class IUntypedEnumerator {
   virtual void Reset() = 0;
 };
 
+// Walks a dictionary as untyped entries.
 class IDictionaryEnumerator : public IUntypedEnumerator {
  public:
   virtual DictionaryEntry Entry() const = 0;
@@ -69,6 +71,7 @@ class IDictionaryEnumerator : public IUntypedEnumerator {
   virtual std::any Value() const = 0;
 };
 
+// A collection used without its element type.
 class IUntypedCollection {
  public:
   virtual ~IUntypedCollection() = default;
@@ -79,6 +82,7 @@ class IUntypedCollection {
   virtual std::mutex& SyncRoot() const = 0;
 };
 
+// A dictionary used without its key and value types.
 class IUntypedDictionary : public IUntypedCollection {
  public:
   // The value, or an empty std::any when the key is missing or not of the key type.

@@ -10,6 +10,7 @@
 
 namespace corvane {
 
+// The rating prompt: platform set-up, showing it, pause and focus.
 class CorvaneAppRate : public SingletonMono<CorvaneAppRate> {
   ENGINE_COMPONENT(CorvaneAppRate)
  public:

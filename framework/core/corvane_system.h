@@ -5,6 +5,7 @@
 
 namespace corvane {
 
+// Framework start-up and the game's pause switch.
 class CorvaneSystem {
  public:
   static bool IsGamePause() { return isGamePause; }

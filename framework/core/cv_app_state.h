@@ -27,6 +27,7 @@ class NamedCallbacks {
   std::vector<std::pair<std::string, std::function<void()>>> entries_;
 };
 
+// Announces pause and focus changes on the bus and runs the named callbacks.
 class CVAppState : public SingletonMono<CVAppState> {
   ENGINE_COMPONENT(CVAppState)
  public:

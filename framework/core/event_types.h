@@ -5,6 +5,7 @@
 
 namespace corvane {
 
+// The bus's layers: each keeps its own band of event ids.
 class TEventLayer {
  public:
   // Width of one layer's band of combined keys.

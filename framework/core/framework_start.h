@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+// What StartFramework takes.
 struct FrameworkSettings {
   std::string promoBase;  // scheme and host of the promotion server; empty: the configured one
 };

@@ -302,6 +302,7 @@ void Read(const OJson& j, T& v) {
 
 }  // namespace json
 
+// JSON text of records, lists and maps, and the random user id.
 class FrameworkUtils {
  public:
   // Compact JSON, or indented by two spaces when isIntend is true.

@@ -17,6 +17,7 @@ struct GameConstsSettings {
   std::string MakerWebsite = "https://www.veltodev.com";
 };
 
+// The game's store identity and links.
 class GameConsts {
  public:
   static constexpr const char* BUNDLE_ID = "com.veltodev.deskpick";

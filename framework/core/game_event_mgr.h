@@ -53,6 +53,7 @@ class IGameEventReceiver {
   virtual void UnRegisterEvents() = 0;
 };
 
+// The publish/subscribe bus, keyed by (event id, layer).
 class GameEventMgr : public Singleton<GameEventMgr> {
  public:
   using LayerEnum = TEventLayer::LayerEnum;

@@ -51,6 +51,7 @@ std::string FullTypeName() {
   return detail::DemangledName(typeid(T).name());
 }
 
+// Makes singletons: plain ones through their private constructor, component ones on a holder.
 class SingletonCreator {
  public:
   template <class T>

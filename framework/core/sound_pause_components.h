@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+// Silences the chosen audio sources while the game is paused.
 class SoundPauseComponents : public engine::Component, public IGameEventReceiver {
   ENGINE_COMPONENT(SoundPauseComponents)
  public:

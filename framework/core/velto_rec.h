@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+// The bootstrap object of a game's first scene.
 class VeltoRec : public engine::Component {
   ENGINE_COMPONENT(VeltoRec)
  public:

@@ -18,6 +18,7 @@ namespace corvane {
 template <class V>
 class CaseInsensitiveMap {
  public:
+  // A key as first spelt, and its value.
   struct Entry {
     std::string key;
     V value;

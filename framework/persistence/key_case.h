@@ -14,10 +14,12 @@ std::size_t HashKeyIgnoreCase(std::string_view key);
 // The code point used for comparison: the smallest of the letters its case mappings join.
 char32_t FoldKeyCodePoint(char32_t c);
 
+// Hash of a key ignoring letter case.
 struct KeyHashIgnoreCase {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return HashKeyIgnoreCase(s); }
 };
+// Key equality ignoring letter case.
 struct KeyEqualIgnoreCase {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const {

@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+// A stored text value.
 struct UString {
   std::string Key;
   std::string Value;
@@ -17,6 +18,7 @@ struct UString {
   friend bool operator==(const UString&, const UString&) = default;
 };
 
+// A stored float value.
 struct UFloat {
   std::string Key;
   float Value = 0;
@@ -25,6 +27,7 @@ struct UFloat {
   friend bool operator==(const UFloat&, const UFloat&) = default;
 };
 
+// A stored integer value.
 struct UInteger {
   std::string Key;
   std::int32_t Value = 0;
@@ -33,6 +36,7 @@ struct UInteger {
   friend bool operator==(const UInteger&, const UInteger&) = default;
 };
 
+// A stored bool value.
 struct UBoolean {
   std::string Key;
   bool Value = false;
@@ -41,6 +45,7 @@ struct UBoolean {
   friend bool operator==(const UBoolean&, const UBoolean&) = default;
 };
 
+// A stored Vector2 value.
 struct UVector2 {
   std::string Key;
   float ValueX = 0, ValueY = 0;
@@ -50,6 +55,7 @@ struct UVector2 {
   friend bool operator==(const UVector2&, const UVector2&) = default;
 };
 
+// A stored Vector3 value.
 struct UVector3 {
   std::string Key;
   float ValueX = 0, ValueY = 0, ValueZ = 0;

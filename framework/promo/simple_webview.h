@@ -30,6 +30,7 @@ class SimpleWebview : public engine::Component {
   // pictures), however long the list.
   static constexpr std::size_t kMaxEntries = 20;
 
+  // The template's parts the panel works with.
   struct Parts {
     engine::Ref<engine::Text> TitleText, CloseButtonText, ContentText, CountDownText;
     engine::Ref<engine::Button> CloseButton;
@@ -84,6 +85,7 @@ class SimpleWebview : public engine::Component {
   void BuildList(const std::string& json, const Callback& onSuccess, const Callback& onFail);
 };
 
+// The panel's texts in one language.
 struct WebviewTexts {
   const char* title;
   const char* close;

@@ -8,11 +8,13 @@
 
 namespace corvane {
 
+// One promoted game: its picture and where a tap leads.
 struct AdItem {
   std::string Link;   // where a tap leads
   std::string Image;  // address of the entry's picture
 };
 
+// The promotion feed: the games, the layout and the interstitial threshold.
 struct WebAdInfo {
   std::vector<AdItem> Items;
   std::string Layout = "layout_normal";

@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+// Shares screenshots and textures through the platform's share sheet.
 class CorvaneNativeShare : public SingletonMono<CorvaneNativeShare> {
   ENGINE_COMPONENT(CorvaneNativeShare)
  public:

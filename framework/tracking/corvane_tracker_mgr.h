@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+// Picks the analytics plug-in and forwards to it.
 class CorvaneTrackerMgr : public SingletonMono<CorvaneTrackerMgr> {
   ENGINE_COMPONENT(CorvaneTrackerMgr)
  public:

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+// Base of analytics plug-ins; every call does nothing unless overridden.
 class CorvaneTrackerTemplate : public engine::Component {
  public:
   static constexpr const char* kDefaultChannel = "velto8";

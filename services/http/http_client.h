@@ -19,6 +19,7 @@ enum class RequestState { Finished, Error, Aborted, ConnectionTimedOut, TimedOut
 
 const char* StateName(RequestState s);  // "Finished", "Error", …
 
+// One GET: the address, timeouts and headers.
 struct Request {
   std::string url;  // http:// or https:// only; anything else ends in Error
   // Seconds; 0 means no limit. The overall timeout covers the whole transfer, a body
@@ -31,6 +32,7 @@ struct Request {
   std::size_t maxBodyBytes = 16u << 20;
 };
 
+// What the server answered.
 struct Response {
   long status = 0;
   std::vector<std::uint8_t> data;
@@ -45,6 +47,7 @@ struct ErrorInfo {
   std::string trace;
 };
 
+// A finished request: its state, the answer and any error text.
 struct Result {
   RequestId id = 0;
   RequestState state = RequestState::Error;
