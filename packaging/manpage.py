@@ -26,8 +26,9 @@ def spec(words):
     return " ".join(parts)
 
 
+# A sanitizer build writes its page too; the leak check belongs to its tests, not to this step.
 helptext = subprocess.run([binary, "--help"], check=True, capture_output=True, text=True,
-                          env={"PATH": "/usr/bin:/bin"}).stdout
+                          env={"PATH": "/usr/bin:/bin", "ASAN_OPTIONS": "detect_leaks=0"}).stdout
 lines = helptext.splitlines()
 options, commands, notes_after_options, notes_after_commands = [], [], [], []
 section = "head"
