@@ -23,6 +23,10 @@ rm -f "$build"/deskpick_*.deb
 deb=$(ls "$build"/deskpick_*.deb)
 echo "deb: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
+# One version: the package's is the one the game prints.
+shown=$("$build"/app/deskpick --version)
+[ "$shown" = "deskpick $(dpkg-deb --field "$deb" Version)" ] ||
+  { echo "deb: the package's version differs from '$shown'" >&2; exit 1; }
 # Lintian warns about running as root; the check itself is the same.
 lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v "^running with root privileges" || {
   echo "deb: lintian found errors or warnings in $deb" >&2
