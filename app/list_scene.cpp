@@ -11,6 +11,7 @@
 #include "game/naiteisya_ichiran_panel.h"
 #include "game/screen_fit.h"
 #include "game/screen_music.h"
+#include "game/texts.h"
 
 namespace app {
 namespace {
@@ -20,16 +21,17 @@ namespace c = ui::color;
 
 constexpr engine::Vector2 kCell{136, 236};
 
-// "造型 A" or "造型 B" for the variant the detail view shows.
+// "造型 A" or "造型 B" (in the player's language) for the variant the detail view shows.
 class VariantBadge : public engine::Component {
   ENGINE_COMPONENT(VariantBadge)
  public:
   engine::Ref<game::NaiteisyaIchiranPanel> panel;
+  std::string textA = game::Text("list.variant", "A"), textB = game::Text("list.variant", "B");
   void Update() override {
     auto* t = GetComponent<engine::Text>();
     if (!t || !panel || !panel->dImg) return;
     bool a = panel->dImg->sprite == panel->mlistModel.imageA;
-    t->text = a ? "造型 A" : "造型 B";
+    t->text = a ? textA : textB;
   }
 };
 
@@ -48,7 +50,7 @@ void BuildHeader(GameObject* safe) {
   GameObject* header = ui::MakeHeader(safe, 124);
   GameObject* title = ui::Node("TitleText", header);
   title->rect.Place({0.5f, 0.5f}, {0, 2}, {300, 70});
-  ui::Label(title, "录取名单", 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  ui::Label(title, game::Text("list.title"), 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
   GameObject* count = ui::Node("Count", header);
   count->rect.Place({1, 0.5f}, {-20, 0}, {132, 56});
   count->rect.pivot = {1, 0.5f};
@@ -57,8 +59,7 @@ void BuildHeader(GameObject* safe) {
   GameObject* hint = ui::Node("Hint", safe);
   hint->rect.Place({0.5f, 1}, {0, -146}, {600, 40});
   hint->rect.pivot = {0.5f, 1};
-  ui::Label(hint, "点击已录取的应聘者查看档案 · 两种造型各得一颗星", 23,
-            ui::WithAlpha(c::kNavy, 0.75f));
+  ui::Label(hint, game::Text("list.hint"), 23, ui::WithAlpha(c::kNavy, 0.75f));
 }
 
 GameObject* BuildEntry(GameObject* content, const std::string& name, int index,
@@ -141,7 +142,7 @@ void BuildGrid(GameObject* safe, game::NaiteisyaIchiranPanel* panel) {
   if (rows.empty()) {
     GameObject* msg = ui::Node("Empty", view);
     msg->rect.Stretch(30, 0, 30, 0);
-    ui::Label(msg, "名单读取失败", 34, c::kNavy, engine::TextAnchor::MiddleCenter, true);
+    ui::Label(msg, game::Text("list.empty"), 34, c::kNavy, engine::TextAnchor::MiddleCenter, true);
   }
 }
 
@@ -203,10 +204,11 @@ void BuildDetail(GameObject* canvas, GameObject* safe, game::NaiteisyaIchiranPan
   panel->dText2 = d2;
 
   engine::Ref<game::List> ref(list);
-  GameObject* dBtn = ui::MakeButton(card, "SwitchButton", "切换造型", {0.5f, 0}, {0, 40}, {300, 88},
-                                    ui::Style(ui::Tone::Green, 32, "ui_icon_switch", 38), [ref] {
-                                      if (ref) ref->SwitchDetail();
-                                    });
+  GameObject* dBtn =
+      ui::MakeButton(card, "SwitchButton", game::Text("list.switch"), {0.5f, 0}, {0, 40}, {300, 88},
+                     ui::Style(ui::Tone::Green, 32, "ui_icon_switch", 38), [ref] {
+                       if (ref) ref->SwitchDetail();
+                     });
   panel->dBtn = dBtn;
 
   GameObject* closeButton =

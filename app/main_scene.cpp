@@ -16,6 +16,7 @@
 #include "game/screen_fit.h"
 #include "game/screen_music.h"
 #include "game/sound_manager.h"
+#include "game/texts.h"
 
 namespace app {
 namespace {
@@ -132,7 +133,13 @@ void BuildHeader(GameObject* safe, game::PanelController* pc) {
   GameObject* num = ui::Fill("Number", prog);
   pc->_proglessNumText =
       ui::Label(num, "1", 74, c::kOrange, engine::TextAnchor::MiddleCenter, true);
-  for (auto [name, text, x] : {std::tuple{"Before", "第", -104.0f}, {"After", "题", 104.0f}}) {
+  // "第{0}题": the words either side of the number.
+  const std::string& question = game::Text("game.question");
+  const std::size_t at = std::min(question.find("{0}"), question.size());
+  const std::string before = question.substr(0, at),
+                    after = question.substr(std::min(at + 3, question.size()));
+  for (auto [name, text, x] :
+       {std::tuple{"Before", before, -104.0f}, std::tuple{"After", after, 104.0f}}) {
     GameObject* o = ui::Node(name, prog);
     o->rect.Place({0.5f, 0.5f}, {x, -6}, {50, 50});
     ui::Label(o, text, 32, c::kBrown, engine::TextAnchor::MiddleCenter, true);
@@ -154,7 +161,8 @@ void BuildHeader(GameObject* safe, game::PanelController* pc) {
   GameObject* stamp = ui::Node("Stamp", hired);
   stamp->rect.Place({0.5f, 0.5f}, {-14, -10}, {100, 100});
   stamp->AddComponent<engine::CanvasGroup>();
-  ui::Picture(stamp, "ui_stamp_hired", c::kCoral)->raycastTarget = false;
+  ui::Picture(stamp, game::HiredStampSprite(engine::CurrentLanguage()), c::kCoral)->raycastTarget =
+      false;
   stamp->SetActive(false);
 }
 
@@ -178,13 +186,15 @@ void BuildTimer(GameObject* safe, game::PanelController* pc) {
   bonus->rect.Place({1, 0.5f}, {-12, -10}, {140, 44});
   bonus->rect.pivot = {1, 0.5f};
   bonus->AddComponent<engine::CanvasGroup>();
-  ui::ShadowLabel(bonus, "+5秒", 32, c::kWhite, engine::TextAnchor::MiddleRight);
+  ui::ShadowLabel(bonus,
+                  game::Text("game.bonus", std::to_string(game::PanelController::kBonusSeconds)),
+                  32, c::kWhite, engine::TextAnchor::MiddleRight);
   bonus->SetActive(false);
 
   GameObject* hint = ui::Node("Hint", safe);
   hint->rect.Place({0.5f, 1}, {0, -218}, {600, 36});
   hint->rect.pivot = {0.5f, 1};
-  ui::Label(hint, "找出与众不同的应聘者，点击录取!", 25, ui::WithAlpha(c::kNavy, 0.75f));
+  ui::Label(hint, game::Text("game.hint"), 25, ui::WithAlpha(c::kNavy, 0.75f));
 }
 
 void BuildBoard(GameObject* safe, game::PanelController* pc) {
@@ -237,9 +247,10 @@ void BuildIntro(GameObject* panel) {
   ribbon->rect.Place({0.5f, 0.5f}, {0, 40}, {640, 170});
   ui::Panel(ribbon, c::kCoral, 0)->raycastTarget = false;
   GameObject* ready = ui::Fill("Ready", ribbon);
-  ui::Label(ready, "面试准备…", 64, c::kWhite, engine::TextAnchor::MiddleCenter, true);
+  ui::Label(ready, game::Text("game.ready"), 64, c::kWhite, engine::TextAnchor::MiddleCenter, true);
   GameObject* go = ui::Fill("Go", ribbon);
-  auto* t = ui::Label(go, "开始!", 84, c::kWhite, engine::TextAnchor::MiddleCenter, true);
+  auto* t =
+      ui::Label(go, game::Text("game.go"), 84, c::kWhite, engine::TextAnchor::MiddleCenter, true);
   t->color.a = 0;
 }
 
@@ -264,8 +275,8 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   GameObject* head = ui::Node("Heading", card);
   head->rect.Place({0.5f, 1}, {0, -14}, {520, 36});
   head->rect.pivot = {0.5f, 1};
-  ui::Label(head, "面试结束", 28, ui::WithAlpha(c::kWhite, 0.92f), engine::TextAnchor::MiddleCenter,
-            true);
+  ui::Label(head, game::Text("result.heading"), 28, ui::WithAlpha(c::kWhite, 0.92f),
+            engine::TextAnchor::MiddleCenter, true);
   GameObject* count = ui::Node("ResultText", card);
   count->rect.Place({0.5f, 1}, {0, -48}, {520, 76});
   count->rect.pivot = {0.5f, 1};
@@ -273,7 +284,8 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   GameObject* cap = ui::Node("Caption", card);
   cap->rect.Place({0.5f, 1}, {0, -132}, {520, 28});
   cap->rect.pivot = {0.5f, 1};
-  ui::Label(cap, "本轮录取的应聘者", 22, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  ui::Label(cap, game::Text("result.caption"), 22, c::kBrown, engine::TextAnchor::MiddleCenter,
+            true);
 
   GameObject* view = ui::Node("Scroll", card);
   view->rect.Place({0.5f, 1}, {0, -164}, {492, 492});
@@ -317,11 +329,11 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
     pc->_resultImageList.emplace_back(img);
   }
 
-  ui::MakeButton(card, "RetryButton", "再来一局", {0.5f, 0}, {-145, 40}, {210, 84},
+  ui::MakeButton(card, "RetryButton", game::Text("result.retry"), {0.5f, 0}, {-145, 40}, {210, 84},
                  ui::Style(ui::Tone::Orange, 30, "ui_icon_retry", 34), [] { ui::FadeTo("Main"); });
-  ui::MakeButton(card, "ListButton", "名单", {0.5f, 0}, {40, 40}, {130, 84},
+  ui::MakeButton(card, "ListButton", game::Text("result.list"), {0.5f, 0}, {40, 40}, {130, 84},
                  ui::Style(ui::Tone::Green, 28, "ui_icon_list", 30), [] { ui::FadeTo("List"); });
-  ui::MakeButton(card, "TitleButton", "标题", {0.5f, 0}, {185, 40}, {130, 84},
+  ui::MakeButton(card, "TitleButton", game::Text("result.title"), {0.5f, 0}, {185, 40}, {130, 84},
                  ui::Style(ui::Tone::Blue, 28, "ui_icon_home", 30), [] { ui::FadeTo("Title"); });
   // Share this run's result: a screenshot with a line of text and the store link.
   const ui::ButtonStyle share = ui::Style(ui::Tone::Pink, 28, "ui_icon_share", 34);
@@ -329,7 +341,7 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   ui::MakeButton(card, "ShareButton", "", {1, 1}, {-44, -44}, {72, 72}, share, [run] {
     int hired = run ? run->_proglessNum : 0;
     corvane::CorvaneNativeShare::Instance()->ShareScreenShot(
-        "个性面试官", "我这一局录取了" + std::to_string(hired) + "位应聘者，快来挑战吧！",
+        game::Text("title.name"), game::Text("share.text", std::to_string(hired)),
         corvane::GameConsts::GAME_INFO_URL());
   });
   // A run that beat the best run: a gold tag in the band's corner, clear of the count.

@@ -1,27 +1,16 @@
 // save_notice.cpp: the save-failure strip and its texts.
 #include "app/save_notice.h"
 
-#include <cctype>
-
 #include "app/ui_kit.h"
 #include "engine/application.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "game/texts.h"
 
 namespace app {
 
 std::string SaveNoticeText(const std::string& language) {
-  std::string tag;
-  for (char c : language) tag += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-  auto under = [&](const char* p) {
-    std::string s(p);
-    return tag == s || tag.rfind(s + "-", 0) == 0;
-  };
-  if (under("zh-hant") || under("zh-tw") || under("zh-hk") || under("zh-mo"))
-    return "無法儲存進度，正在重試";
-  if (under("zh")) return "无法保存进度，正在重试";
-  if (under("ja")) return "進行状況を保存できません。再試行しています";
-  return "Progress could not be saved. Retrying.";
+  return game::Text("save.failing", engine::LanguageOf(language));
 }
 
 void SaveNotice::Update() {

@@ -7,6 +7,7 @@
 #include "app/scene_builders.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "game/texts.h"
 
 namespace app {
 
@@ -21,14 +22,16 @@ void RegisterScenes() {
   // while the screen before it fades out.
   using engine::Resources;
   Resources::RegisterSceneAssets("Title", [] {
-    return Resources::AssetList{{"bg_title", "ui_logo", "chara01_n", "ui_stamp_hired"},
-                                {"bgmTitle", "seButton"}};
+    return Resources::AssetList{
+        {"bg_title", "ui_logo", "chara01_n", game::HiredStampSprite(engine::CurrentLanguage())},
+        {"bgmTitle", "seButton"}};
   });
   Resources::RegisterSceneAssets("Main", [] {
-    return Resources::AssetList{
-        {"bg_game", "ui_border_warning", "ui_result_panel", "ui_result_confetti", "ui_stamp_hired"},
-        {"bgmGame", "seStart", "seKoseiteki", "seBotukosei", "seLastExplode", "seStamp",
-         "seGameOver"}};
+    return Resources::AssetList{{"bg_game", "ui_border_warning", "ui_result_panel",
+                                 "ui_result_confetti",
+                                 game::HiredStampSprite(engine::CurrentLanguage())},
+                                {"bgmGame", "seStart", "seKoseiteki", "seBotukosei",
+                                 "seLastExplode", "seStamp", "seGameOver"}};
   });
   // The list's portraits are not staged: they would sit beside the game screen's pictures. The
   // list decodes them as its entries come in.

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "game/player_texts.h"
 #include "game/screen_music.h"
+#include "game/texts.h"
 #include "game/title.h"
 
 namespace app {
@@ -92,12 +93,12 @@ void BuildLogo(GameObject* safe) {
   ui::Picture(logo, "ui_logo", {1, 1, 1, 0})->raycastTarget = false;
   GameObject* name = ui::Node("Name", logo);
   name->rect.Place({0.5f, 0.5f}, {0, -31}, {410, 88});
-  ui::ShadowLabel(name, "个性面试官", 58, c::kWhite);
+  ui::ShadowLabel(name, game::Text("title.name"), 58, c::kWhite);
   GameObject* sub = ui::Node("SubText", safe);
   sub->rect.Place({0.5f, 1}, {0, -306}, {540, 46});
   sub->rect.pivot = {0.5f, 1};
   ui::Panel(sub, ui::WithAlpha(c::kWhite, 0.72f), 24)->raycastTarget = false;
-  ui::Label(ui::Fill("Text", sub), "在一群应聘者中，找出与众不同的那一位", 25, c::kBrown);
+  ui::Label(ui::Fill("Text", sub), game::Text("title.subtitle"), 25, c::kBrown);
 }
 
 void BuildCard(GameObject* safe, game::Title* title) {
@@ -119,11 +120,10 @@ void BuildCard(GameObject* safe, game::Title* title) {
   ui::Panel(tag, c::kCoral, 28)->raycastTarget = false;
   auto* count = ui::ShadowLabel(tag, "", 26, c::kWhite);
   auto* hc = count->gameObject()->AddComponent<HiredCountText>();
-  hc->prefix = "已录取 ";
-  hc->suffix = " 人";
+  hc->format = game::Text("title.hired");
   GameObject* stamp = ui::Node("Stamp", group);
   stamp->rect.Place({1, 1}, {48, 8}, {116, 116});
-  auto* si = ui::Picture(stamp, "ui_stamp_hired", {1, 1, 1, 0});
+  auto* si = ui::Picture(stamp, game::HiredStampSprite(engine::CurrentLanguage()), {1, 1, 1, 0});
   si->raycastTarget = false;
   si->color.a = 0.92f;
   // The best run, on a pill under the hired count.
@@ -162,9 +162,10 @@ void BuildMenu(GameObject* safe) {
   menu->rect.Place({0.5f, 0}, {0, 0}, {640, 270});
   menu->rect.pivot = {0.5f, 0};
   menu->AddComponent<engine::CanvasGroup>();
-  ui::MakeButton(menu, "StartButton", "开始面试", {0.5f, 0}, {0, kStartY}, {460, 110},
-                 ui::Style(ui::Tone::Orange, 44, "ui_icon_play", 48), [] { ui::FadeTo("Main"); });
-  ui::MakeButton(menu, "ListButton", "录取名单", {0.5f, 0}, {0, kListY}, {340, 92},
+  ui::MakeButton(menu, "StartButton", game::Text("title.start"), {0.5f, 0}, {0, kStartY},
+                 {460, 110}, ui::Style(ui::Tone::Orange, 44, "ui_icon_play", 48),
+                 [] { ui::FadeTo("Main"); });
+  ui::MakeButton(menu, "ListButton", game::Text("title.list"), {0.5f, 0}, {0, kListY}, {340, 92},
                  ui::Style(ui::Tone::Green, 36, "ui_icon_list", 40), [] { ui::FadeTo("List"); });
   BuildSwitch(menu, "MusicToggle", game::texts::kMusic, SoundSwitch::Kind::Music, -232);
   BuildSwitch(menu, "SoundToggle", game::texts::kSound, SoundSwitch::Kind::Sound, 232);

@@ -39,7 +39,9 @@ void HiredCountText::Update() {
   if (names == seen_) return;
   if (auto* t = GetComponent<engine::Text>()) {
     HiredCount c = CountHired();
-    t->text = prefix + std::to_string(c.hired) + " / " + std::to_string(c.total) + suffix;
+    const std::string count = std::to_string(c.hired) + " / " + std::to_string(c.total);
+    const auto at = format.find("{0}");
+    t->text = at == std::string::npos ? count : std::string(format).replace(at, 3, count);
     seen_ = names;
   }
 }

@@ -23,7 +23,7 @@ HiredCount CountHired();
 class HiredCountText : public engine::Component {
   ENGINE_COMPONENT(HiredCountText)
  public:
-  std::string prefix, suffix;
+  std::string format;  // "{0}" is the count ("5 / 48"); "" shows the count alone
   void Start() override;
   void Update() override;
 

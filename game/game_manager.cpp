@@ -14,6 +14,7 @@
 #include "game/csv_table.h"
 #include "game/panel_controller.h"
 #include "game/persistent.h"
+#include "game/texts.h"
 
 namespace game {
 
@@ -47,6 +48,15 @@ void GameManager::Start() {
   };
   parseQ(load(kQuestionTable));
   parseS(load(kCollectionTable));
+  shownFrom_ = saveData.sList;
+  shownS_ = TranslateCollection(saveData.sList, kCollectionTable, engine::CurrentLanguage());
+}
+
+const S& GameManager::ShownRow(std::size_t i) const {
+  const S& row = saveData.sList.at(i);
+  // A row replaced since start (a later parseS or Load) shows its own texts.
+  if (i < shownS_.size() && shownFrom_[i] == row) return shownS_[i];
+  return row;
 }
 
 std::string GameManager::DamagedKey(const std::string& text) {

@@ -42,6 +42,10 @@ class GameManager : public engine::Component {
   void parseQ(const std::string& text);
   void parseS(const std::string& text);
 
+  // Row i of sList as the player reads it: the texts of the collection's companion table in the
+  // player's language, laid over the row at start; the row itself in zh-Hans.
+  const S& ShownRow(std::size_t i) const;
+
   // Whether the shipped tables were found at start (the game screen shows a message if not).
   bool tablesMissing() const { return tablesMissing_; }
   // The key under which an unreadable stored text is kept, so the next Save loses nothing.
@@ -55,6 +59,7 @@ class GameManager : public engine::Component {
  private:
   static engine::Ref<GameManager> instance_;
   bool tablesMissing_ = false;
+  std::vector<S> shownFrom_, shownS_;  // sList at start, and as the player reads it
 };
 
 }  // namespace game

@@ -88,12 +88,13 @@ void NaiteisyaIchiranPanel::OpenDetail(engine::Image* img) {
   const std::string& name = engine::SpriteName(img->sprite);
   const auto& rows = Rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string* info = rows[i].image_a == name   ? &rows[i].info_a
-                              : rows[i].image_b == name ? &rows[i].info_b
+    const S& shown = GameManager::instance()->ShownRow(i);
+    const std::string* info = rows[i].image_a == name   ? &shown.info_a
+                              : rows[i].image_b == name ? &shown.info_b
                                                         : nullptr;
     if (!info) continue;
     if (dImg) dImg->sprite = img->sprite;
-    if (dText1) dText1->text = rows[i].id;
+    if (dText1) dText1->text = shown.id;
     if (dText2) dText2->text = Lines(*info);
     if (auto* view = DetailView()) view->SetActive(true);
     if (i < ListModelArr.size()) mlistModel = ListModelArr[i];
@@ -129,15 +130,17 @@ void List::SwitchDetail() {
   NaiteisyaIchiranPanel* p = nIPanel.get();
   if (!p || !p->dImg) return;
   const std::string name = engine::SpriteName(p->dImg->sprite);
-  for (const S& row : Rows()) {
-    if (row.image_a == name) {
+  const auto& rows = Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const S& shown = GameManager::instance()->ShownRow(i);
+    if (rows[i].image_a == name) {
       p->dImg->sprite = p->mlistModel.imageB;
-      if (p->dText2) p->dText2->text = NaiteisyaIchiranPanel::Lines(row.info_b);
+      if (p->dText2) p->dText2->text = NaiteisyaIchiranPanel::Lines(shown.info_b);
       return;
     }
-    if (row.image_b == name) {
+    if (rows[i].image_b == name) {
       p->dImg->sprite = p->mlistModel.imageA;
-      if (p->dText2) p->dText2->text = NaiteisyaIchiranPanel::Lines(row.info_a);
+      if (p->dText2) p->dText2->text = NaiteisyaIchiranPanel::Lines(shown.info_a);
       return;
     }
   }

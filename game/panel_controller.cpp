@@ -12,6 +12,7 @@
 #include "game/ad_mob_manager.h"
 #include "game/game_manager.h"
 #include "game/sound_manager.h"
+#include "game/texts.h"
 
 namespace game {
 
@@ -59,7 +60,7 @@ void PanelController::Start() {
     for (auto& s : _imageList)
       if (s) s->gameObject()->SetActive(false);
     if (_messageText) {
-      _messageText->text = "题库读取失败，暂时无法面试。";
+      _messageText->text = Text("game.no_questions");
       _messageText->gameObject()->SetActive(true);
     }
     engine::Debug::LogError("[PanelController]the question deck is empty; no run is played");
@@ -200,7 +201,7 @@ void PanelController::click(engine::Button* btn) {
     if (_charaImage) _charaImage->sprite = img->sprite;
     if (_animator) _animator->SetTrigger("correct");
     if (sm) sm->PlaySE("seKoseiteki");
-    _timer = std::min(_timer + 5, TIME_MAX);
+    _timer = std::min(_timer + kBonusSeconds, TIME_MAX);
     ++_proglessNum;
     if (const Q* next = Current()) {
       if (_proglessNumText) _proglessNumText->text = std::to_string(_proglessNum + 1);
@@ -275,7 +276,7 @@ engine::Routine PanelController::Clear() {
     }
     if (scrollRect) scrollRect->verticalNormalizedPosition = 0;
   }
-  if (_resultText) _resultText->text = std::to_string(_proglessNum) + "人录取!";
+  if (_resultText) _resultText->text = Text("result.count", std::to_string(_proglessNum));
   if (newBest_ && _newBestMark) _newBestMark->SetActive(true);
 }
 

@@ -18,6 +18,7 @@ class PanelController : public engine::Component {
   static constexpr float TIME_MAX = 10;
   // Portrait slots of the game screen's grid; the question table is checked against it.
   static constexpr int kGridSlots = 36;
+  static constexpr int kBonusSeconds = 5;  // added by a right answer
   static constexpr engine::Vector2 kBaseCellSize{220, 350};
   // The warning border fades out after the end, gone before the result panel comes up (0.5 s
   // after it, the screen's "result" animation).

@@ -22,6 +22,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/context.h"
+#include "engine/language.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/backends/web/web_platform.h"
 #endif
@@ -87,11 +88,17 @@ std::string DefaultAssetsDir(const AppDefinition& def) {
   return installed.empty() ? def.buildAssetsDir : installed.string();
 }
 
+// The CJK face follows the texts' language; Korean (whose texts are English) keeps its own.
 FontFace FaceFor(const std::string& lang) {
-  if (lang.rfind("ja", 0) == 0) return FontFace::Japanese;
   if (lang.rfind("ko", 0) == 0) return FontFace::Korean;
-  if (lang == "zh-Hant" || lang == "zh-TW" || lang == "zh-HK") return FontFace::TraditionalChinese;
-  return FontFace::SimplifiedChinese;
+  switch (LanguageOf(lang)) {
+    case Language::Japanese:
+      return FontFace::Japanese;
+    case Language::TraditionalChinese:
+      return FontFace::TraditionalChinese;
+    default:
+      return FontFace::SimplifiedChinese;
+  }
 }
 
 }  // namespace

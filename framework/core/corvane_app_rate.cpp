@@ -64,6 +64,21 @@ void CorvaneAppRate::ShowRateApp() {
   }
 }
 
+RateTexts RateTextsFor(const std::string& language) {
+  switch (engine::LanguageOf(language)) {
+    case engine::Language::SimplifiedChinese:
+      return {"喜欢这款游戏吗？", "您的评分是我们更新的动力！", "去评分", "以后再说"};
+    case engine::Language::TraditionalChinese:
+      return {"喜歡這款遊戲嗎？", "您的評分是我們更新的動力！", "去評分", "以後再說"};
+    case engine::Language::Japanese:
+      return {"このゲームは気に入りましたか？", "評価をいただけると開発の励みになります！",
+              "評価する", "あとで"};
+    case engine::Language::English:
+      break;
+  }
+  return {"Enjoying the game?", "A rating keeps the updates coming!", "Rate it", "Later"};
+}
+
 // An in-game dialog over everything: rate now opens the store's review page, later closes it.
 void CorvaneAppRate::ShowRateDialog() {
   if (!engine::World::TryGet()) return;
@@ -79,10 +94,11 @@ void CorvaneAppRate::ShowRateDialog() {
   auto* card = engine::CreateObject("Card", root);
   card->rect.Place({0.5f, 0.5f}, {0, 0}, {540, 380});
   card->AddComponent<engine::Image>()->color = kCard;
-  auto* title = AddText(card, "Title", "喜欢这款游戏吗？", 36, kInk);
+  const RateTexts texts = RateTextsFor(engine::Application::systemLanguage());
+  auto* title = AddText(card, "Title", texts.title, 36, kInk);
   title->bold = true;
   title->gameObject()->rect.Place({0.5f, 1}, {0, -56}, {480, 60});
-  AddText(card, "Message", "您的评分是我们更新的动力！", 26, kInk)
+  AddText(card, "Message", texts.message, 26, kInk)
       ->gameObject()
       ->rect.Place({0.5f, 0.5f}, {0, 20}, {480, 120});
 
@@ -90,13 +106,13 @@ void CorvaneAppRate::ShowRateDialog() {
   auto close = [dialog] {
     if (auto* d = dialog.get()) engine::Destroy(d);
   };
-  auto* rate = AddButton(card, "RateButton", "去评分", engine::Color{0.0f, 0.52f, 0.47f, 1});
+  auto* rate = AddButton(card, "RateButton", texts.rate, engine::Color{0.0f, 0.52f, 0.47f, 1});
   rate->rect.Place({0.5f, 0}, {-125, 56}, {220, 68});
   rate->GetComponent<engine::Button>()->AddListener([close] {
     engine::Application::OpenURL(GameConsts::GAME_REVIEW_URL());
     close();
   });
-  auto* later = AddButton(card, "LaterButton", "以后再说", engine::Color{0.55f, 0.55f, 0.58f, 1});
+  auto* later = AddButton(card, "LaterButton", texts.later, engine::Color{0.55f, 0.55f, 0.58f, 1});
   later->rect.Place({0.5f, 0}, {125, 56}, {220, 68});
   later->GetComponent<engine::Button>()->AddListener(close);
   later->GetComponent<engine::Button>()->back = true;

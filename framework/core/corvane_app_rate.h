@@ -5,10 +5,20 @@
 #include <string>
 
 #include "engine/context.h"
+#include "engine/language.h"
 #include "framework/core/game_consts.h"
 #include "framework/core/singleton.h"
 
 namespace corvane {
+
+// The rating dialog's texts in the player's language (the promotion panel's choice).
+struct RateTexts {
+  const char* title;
+  const char* message;
+  const char* rate;
+  const char* later;
+};
+RateTexts RateTextsFor(const std::string& language);
 
 // The rating prompt: platform set-up, showing it, pause and focus.
 class CorvaneAppRate : public SingletonMono<CorvaneAppRate> {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/animator.h"
+#include "engine/language.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -19,20 +20,6 @@
 namespace corvane {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c == '_') c = '-';
-  }
-  return out;
-}
-
-bool IsOrUnder(const std::string& tag, std::string_view prefix) {
-  return tag == prefix ||
-         (tag.size() > prefix.size() && tag.starts_with(prefix) && tag[prefix.size()] == '-');
-}
 
 VeltoGameAdConf ReadSwitch() {
   VeltoGameAdConf conf;
@@ -49,13 +36,16 @@ VeltoGameAdConf ReadSwitch() {
 }  // namespace
 
 WebviewTexts WebviewTextsFor(const std::string& language) {
-  const std::string tag = Lower(language);
-  if (IsOrUnder(tag, "zh-hant") || IsOrUnder(tag, "zh-tw") || IsOrUnder(tag, "zh-hk") ||
-      IsOrUnder(tag, "zh-mo") || tag == "chinesetraditional")
-    return {"遊戲推荐", "關閉"};
-  if (IsOrUnder(tag, "zh") || tag == "chinese" || tag == "chinesesimplified")
-    return {"游戏推荐", "关闭"};
-  if (IsOrUnder(tag, "ja") || tag == "japanese") return {"おすすめ人気ゲーム", "閉じる"};
+  switch (engine::LanguageOf(language)) {
+    case engine::Language::TraditionalChinese:
+      return {"遊戲推荐", "關閉"};
+    case engine::Language::SimplifiedChinese:
+      return {"游戏推荐", "关闭"};
+    case engine::Language::Japanese:
+      return {"おすすめ人気ゲーム", "閉じる"};
+    case engine::Language::English:
+      break;
+  }
   return {"Recommended\nGames", "Close"};
 }
 

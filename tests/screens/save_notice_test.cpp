@@ -37,7 +37,7 @@ TEST_F(SaveNoticeTest, ShownWhileASaveFailsAcrossScenes) {
   EXPECT_FALSE(Strip()->activeSelf());
 }
 
-TEST(SaveNoticeText, FollowsTheGameLanguage) {
+TEST_F(SaveNoticeTest, TextFollowsTheGameLanguage) {
   const std::pair<const char*, const char*> rows[] = {
       {"zh-Hans", "无法保存进度，正在重试"},
       {"zh", "无法保存进度，正在重试"},

@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
   std::printf("assetgen: %d portraits, %d interface images, %d sounds\n", sprites, ui, sounds);
   bool tables = assetgen::WriteTables(out + "/text");
   // Every writer reports its own failures; the exit status sums them up.
-  bool all = sprites == int(assetgen::Cast().size()) * 3 && ui == 30 && sounds == 10;
+  bool all = sprites == int(assetgen::Cast().size()) * 3 && ui == 32 && sounds == 10;
   return tables && all ? 0 : 1;
 }

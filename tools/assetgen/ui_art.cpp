@@ -207,8 +207,9 @@ Canvas ResultConfetti() {
   return c;
 }
 
-// Brush strokes of the two characters 内定 inside a 100x100 box at o, scaled by s.
-Shape NaiteiGlyphs(Vec o, float s, float weight) {
+// Brush strokes of the two characters 内定 (or, traditional, 內定) inside a 100x100 box at o,
+// scaled by s.
+Shape NaiteiGlyphs(Vec o, float s, float weight, bool traditional) {
   auto P = [&](float x, float y) { return Vec{o.x + x * s, o.y + y * s}; };
   auto line = [&](std::initializer_list<Vec> pts) {
     std::vector<Vec> v;
@@ -220,14 +221,20 @@ Shape NaiteiGlyphs(Vec o, float s, float weight) {
     for (Vec p : pts) v.push_back(P(p.x, p.y));
     return Polyline(SmoothPath(v, 8), weight);
   };
-  // 内: the frame 冂 with 人 rising through its top.
+  // 内: the frame 冂 with 人 rising through its top; 內 has 入, whose right-falling stroke
+  // comes from the top and whose short left one leans on it.
   std::vector<Shape> strokes{
       line({{14, 30}, {14, 94}}),
       line({{14, 30}, {86, 30}, {86, 88}, {76, 82}}),
       line({{50, 6}, {50, 44}}),
-      curve({{50, 44}, {42, 60}, {26, 74}}),
-      curve({{52, 48}, {62, 60}, {74, 70}}),
   };
+  if (traditional) {
+    strokes.push_back(curve({{50, 40}, {58, 58}, {76, 74}}));
+    strokes.push_back(curve({{57, 54}, {46, 66}, {30, 78}}));
+  } else {
+    strokes.push_back(curve({{50, 44}, {42, 60}, {26, 74}}));
+    strokes.push_back(curve({{52, 48}, {62, 60}, {74, 70}}));
+  }
   // 定: roof 宀, then 一, the stem, its short arm, and the long sweep.
   Vec d{110, 0};
   auto line2 = [&](std::initializer_list<Vec> pts) {
@@ -250,10 +257,55 @@ Shape NaiteiGlyphs(Vec o, float s, float weight) {
   return Union(strokes);
 }
 
-Canvas HiredStamp() {
+// The capitals HIRED in straight strokes, centred in a 220x220 stamp.
+Shape HiredLetters() {
+  constexpr float h = 50, w = 21, serif = 10, gap = 13, weight = 3.8f;
+  float x = 110 - (4 * w - 2 + serif + 4 * gap) / 2;
+  const float y = 110 - h / 2;
+  std::vector<Shape> strokes;
+  auto line = [&](std::initializer_list<Vec> pts) {
+    std::vector<Vec> v;
+    for (Vec p : pts) v.push_back({x + p.x, y + p.y});
+    strokes.push_back(Polyline(v, weight));
+  };
+  auto curve = [&](std::initializer_list<Vec> pts) {
+    std::vector<Vec> v;
+    for (Vec p : pts) v.push_back({x + p.x, y + p.y});
+    strokes.push_back(Polyline(SmoothPath(v, 8), weight));
+  };
+  line({{0, 0}, {0, h}});  // H
+  line({{w, 0}, {w, h}});
+  line({{0, h / 2}, {w, h / 2}});
+  x += w + gap;
+  line({{0, 0}, {serif, 0}});  // I
+  line({{serif / 2, 0}, {serif / 2, h}});
+  line({{0, h}, {serif, h}});
+  x += serif + gap;
+  line({{0, h}, {0, 0}, {w * 0.55f, 0}});  // R
+  curve({{w * 0.55f, 0}, {w, h * 0.06f}, {w, h * 0.44f}, {w * 0.55f, h * 0.5f}});
+  line({{w * 0.55f, h * 0.5f}, {0, h * 0.5f}});
+  line({{w * 0.5f, h * 0.5f}, {w, h}});
+  x += w + gap;
+  line({{w - 2, 0}, {0, 0}, {0, h}, {w - 2, h}});  // E
+  line({{0, h / 2}, {w * 0.8f, h / 2}});
+  x += w - 2 + gap;
+  line({{0, 0}, {0, h}, {w * 0.4f, h}});  // D
+  curve({{w * 0.4f, h}, {w, h * 0.9f}, {w, h * 0.1f}, {w * 0.4f, 0}});
+  line({{w * 0.4f, 0}, {0, 0}});
+  return Union(strokes);
+}
+
+// The hiring stamp with its words in one language: 内定 (simplified Chinese and Japanese), 內定
+// (traditional Chinese) or HIRED.
+enum class StampWords { Naitei, NaiteiTraditional, Hired };
+
+Canvas HiredStamp(StampWords words) {
   Canvas c(220, 220);
   Shape stamp = Union(Ring(Circle({110, 110}, 98), 7), Ring(Circle({110, 110}, 84), 2.5f));
-  stamp = Union(stamp, NaiteiGlyphs({22, 74}, 0.84f, 6.5f));
+  stamp = Union(stamp,
+                words == StampWords::Hired
+                    ? HiredLetters()
+                    : NaiteiGlyphs({22, 74}, 0.84f, 6.5f, words == StampWords::NaiteiTraditional));
   // Worn ink: small gaps where the stamp did not take.
   Rng rng(3);
   std::vector<Shape> worn;
@@ -417,7 +469,9 @@ int WriteUiArt(const std::string& dir, const std::string& iconPath) {
   out(ListBackground(), "bg_list");
   out(ResultPanel(), "ui_result_panel");
   out(ResultConfetti(), "ui_result_confetti");
-  out(HiredStamp(), "ui_stamp_hired");
+  out(HiredStamp(StampWords::Naitei), "ui_stamp_hired");
+  out(HiredStamp(StampWords::NaiteiTraditional), "ui_stamp_hired_zh-Hant");
+  out(HiredStamp(StampWords::Hired), "ui_stamp_hired_en");
   out(Mark(true), "ui_mark_correct");
   out(Mark(false), "ui_mark_miss");
   out(Logo(), "ui_logo");

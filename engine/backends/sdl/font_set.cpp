@@ -97,6 +97,20 @@ class Fontconfig {
 };
 #endif
 
+// The cut-down faces in one folder: simplified Chinese at its top, zh-Hant/ and ja/ beside.
+bool ReadSubsets(const std::filesystem::path& dir, FontFiles& f) {
+  if (!IsFile((dir / "regular.otf").string())) return false;
+  auto take = [](const std::filesystem::path& d, std::string& regular, std::string& bold) {
+    if (!IsFile((d / "regular.otf").string())) return;
+    regular = (d / "regular.otf").string();
+    if (IsFile((d / "bold.otf").string())) bold = (d / "bold.otf").string();
+  };
+  take(dir, f.subsetRegular, f.subsetBold);
+  take(dir / "zh-Hant", f.subsetRegularTc, f.subsetBoldTc);
+  take(dir / "ja", f.subsetRegularJa, f.subsetBoldJa);
+  return true;
+}
+
 // The cut-down faces built with the app: beside the binary in a build tree, under
 // share/<app> once installed.
 void FindSubset(FontFiles& f) {
@@ -105,12 +119,8 @@ void FindSubset(FontFiles& f) {
   if (ec) return;
   for (const auto& dir :
        {exe.parent_path() / "fonts",
-        exe.parent_path().parent_path() / "share" / engine::Application::productName() / "fonts"}) {
-    if (!IsFile((dir / "regular.otf").string())) continue;
-    f.subsetRegular = (dir / "regular.otf").string();
-    if (IsFile((dir / "bold.otf").string())) f.subsetBold = (dir / "bold.otf").string();
-    return;
-  }
+        exe.parent_path().parent_path() / "share" / engine::Application::productName() / "fonts"})
+    if (ReadSubsets(dir, f)) return;
 }
 
 FontFiles LocateSystem() {
@@ -144,9 +154,13 @@ FontFiles Locate() {
   // Fonts shipped with the assets (the web build's subsets) come before the system's.
   const std::string shipped = Application::assetsPath() + "/fonts/";
   if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf")) {
+    // The simplified Chinese face draws whatever a language's own face lacks.
     FontFiles f;
     f.regular = shipped + "regular.otf";
     if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
+    ReadSubsets(shipped, f);
+    f.subsetRegular.clear();  // it is the whole font here
+    f.subsetBold.clear();
     return f;
   }
   FontFiles f = LocateSystem();
@@ -204,10 +218,39 @@ void FontSet::SetFace(FontFace face) {
   useSubset_ = SubsetServes();
 }
 
-// The subset holds the simplified Chinese face only; with no whole font it draws every face.
+const std::string& FontSet::SubsetRegular() const {
+  static const std::string none;
+  switch (face_) {
+    case FontFace::SimplifiedChinese:
+      return files_.subsetRegular;
+    case FontFace::TraditionalChinese:
+      return files_.subsetRegularTc;
+    case FontFace::Japanese:
+      return files_.subsetRegularJa;
+    case FontFace::Korean:
+      break;
+  }
+  return none;
+}
+
+const std::string& FontSet::SubsetBold() const {
+  static const std::string none;
+  switch (face_) {
+    case FontFace::SimplifiedChinese:
+      return files_.subsetBold;
+    case FontFace::TraditionalChinese:
+      return files_.subsetBoldTc;
+    case FontFace::Japanese:
+      return files_.subsetBoldJa;
+    case FontFace::Korean:
+      break;
+  }
+  return none;
+}
+
+// Each subset holds one face; with no whole font the simplified Chinese one draws every other.
 bool FontSet::SubsetServes() const {
-  return !files_.subsetRegular.empty() &&
-         (face_ == FontFace::SimplifiedChinese || files_.regular.empty());
+  return !SubsetRegular().empty() || (files_.regular.empty() && !files_.subsetRegular.empty());
 }
 
 void FontSet::Choose(const std::u32string& chars, int px) {
@@ -222,23 +265,27 @@ void FontSet::Choose(const std::u32string& chars, int px) {
 
 TTF_Font* FontSet::Get(int px, bool bold) {
   if (!available() || px <= 0) return nullptr;
-  const bool subset = (useSubset_ && !files_.subsetRegular.empty()) || files_.regular.empty();
-  const std::string& boldFile = subset ? files_.subsetBold : files_.bold;
+  // The face's own subset; without a whole font the simplified Chinese one stands in.
+  const bool own = !SubsetRegular().empty();
+  const std::string& subsetRegular = own ? SubsetRegular() : files_.subsetRegular;
+  const std::string& subsetBold = own ? SubsetBold() : files_.subsetBold;
+  const bool subset = (useSubset_ && !subsetRegular.empty()) || files_.regular.empty();
+  const std::string& boldFile = subset ? subsetBold : files_.bold;
   const bool realBold = bold && !boldFile.empty();
   // One face per file, its size set as asked: a face per size would hold a copy of the
   // font's tables for each.
   Open& o = open_[(subset ? 2 : 0) + (realBold ? 1 : 0)];
   if (!o.font) {
-    const std::string& path =
-        realBold ? boldFile : (subset ? files_.subsetRegular : files_.regular);
+    const std::string& path = realBold ? boldFile : (subset ? subsetRegular : files_.regular);
     const long index = files_.notoCjk && !subset ? NotoFaceIndex(face_) : 0;
     o.font = TTF_OpenFontIndex(path.c_str(), px, index);
     if (!o.font && subset && !files_.regular.empty()) {
       // A broken subset costs only speed: the whole font draws everything.
       Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +
                       "; the whole font is used");
-      files_.subsetRegular.clear();
-      files_.subsetBold.clear();
+      for (std::string* f : {&files_.subsetRegular, &files_.subsetBold, &files_.subsetRegularTc,
+                             &files_.subsetBoldTc, &files_.subsetRegularJa, &files_.subsetBoldJa})
+        f->clear();
       useSubset_ = false;
       return Get(px, bold);
     }

@@ -19,6 +19,8 @@ struct FontFiles {
   // the whole collection. Used for that face, for texts whose every character it holds; the
   // files above draw the rest (remote texts can hold any character). "" = none.
   std::string subsetRegular, subsetBold;
+  // The same for the traditional Chinese and the Japanese face (zh-Hant/ and ja/ beside).
+  std::string subsetRegularTc, subsetBoldTc, subsetRegularJa, subsetBoldJa;
 };
 
 // Noto Sans CJK at its Debian path or through fontconfig's library (no process), else WenQuanYi
@@ -65,6 +67,9 @@ class FontSet {
     int px = 0;
   };
   bool SubsetServes() const;
+  // The current face's cut-down files; "" when it has none.
+  const std::string& SubsetRegular() const;
+  const std::string& SubsetBold() const;
   Open open_[4];  // regular, bold file; then the subset's
   bool useSubset_ = false;
   int opens_ = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/application.h"
+#include "engine/language.h"
 #include "engine/log.h"
 
 namespace engine::web {
@@ -63,15 +64,14 @@ EM_JS(void, JsScriptEnd, (int status, const char* error), {
 });
 // clang-format on
 
+// The game's language for one of the browser's tags: the first tag in ja, zh or en decides,
+// read as every text of the app reads it; "" for any other language.
 std::string MapLanguage(const std::string& tag) {
   std::string t;
-  for (char c : tag) t += (c == '_') ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-  auto starts = [&](const char* p) { return t.rfind(p, 0) == 0; };
-  if (starts("zh-hant") || starts("zh-tw") || starts("zh-hk") || starts("zh-mo")) return "zh-Hant";
-  if (starts("zh")) return "zh-Hans";
-  if (starts("ja")) return "ja";
-  if (starts("en")) return "en";
-  return "";
+  for (char c : tag) t += char(std::tolower(static_cast<unsigned char>(c)));
+  const auto base = t.substr(0, t.find_first_of("-_"));
+  if (base != "zh" && base != "ja" && base != "en") return "";
+  return LanguageTag(LanguageOf(tag));
 }
 
 bool g_hidden = false;
@@ -115,14 +115,18 @@ std::string BrowserLanguage() {
   std::string all = raw ? raw : "";
   std::free(raw);
   std::size_t start = 0;
+  bool named = false;
   while (start <= all.size()) {
     std::size_t end = all.find(',', start);
     if (end == std::string::npos) end = all.size();
-    std::string lang = MapLanguage(all.substr(start, end - start));
+    const std::string tag = all.substr(start, end - start);
+    named = named || !tag.empty();
+    std::string lang = MapLanguage(tag);
     if (!lang.empty()) return lang;
     start = end + 1;
   }
-  return "zh-Hans";
+  // As on the desktop: a reader of other languages gets English, no language at all Chinese.
+  return named ? "en" : "zh-Hans";
 }
 
 bool BrowserOnline() {
