@@ -12,7 +12,6 @@
 #include "framework/share/corvane_native_share.h"
 #include "game/page_controller.h"
 #include "game/panel_controller.h"
-#include "game/player_texts.h"
 #include "game/screen_fit.h"
 #include "game/screen_music.h"
 #include "game/sound_manager.h"
@@ -312,11 +311,11 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   none->rect.pivot = {0.5f, 1};
   GameObject* noneLine = ui::Node("Text", none);
   noneLine->rect.Place({0.5f, 0.5f}, {0, 26}, {440, 60});
-  ui::Label(noneLine, game::texts::kNobodyHired, 34, c::kBrown, engine::TextAnchor::MiddleCenter,
+  ui::Label(noneLine, game::Text("result.nobody"), 34, c::kBrown, engine::TextAnchor::MiddleCenter,
             true);
   GameObject* noneHint = ui::Node("Hint", none);
   noneHint->rect.Place({0.5f, 0.5f}, {0, -30}, {440, 40});
-  ui::Label(noneHint, game::texts::kNobodyHiredHint, 23, c::kMuted);
+  ui::Label(noneHint, game::Text("result.nobody_hint"), 23, c::kMuted);
   none->SetActive(false);
   pc->_noHireView = none;
   for (int i = 0; i < kResultSlots; ++i) {
@@ -348,7 +347,7 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   GameObject* best = ui::Node("NewBest", card);
   best->rect.Place({0, 1}, {86, -36}, {124, 42});
   ui::Panel(best, c::kGold, 21)->raycastTarget = false;
-  ui::ShadowLabel(best, game::texts::kNewBest, 24, c::kWhite);
+  ui::ShadowLabel(best, game::Text("result.new_best"), 24, c::kWhite);
   best->AddComponent<ui::PopIn>()->from = 0.4f;
   best->SetActive(false);
   pc->_newBestMark = best;
@@ -367,13 +366,14 @@ void BuildPauseDialog(GameObject* panel, game::PanelController* pc) {
   GameObject* title = ui::Node("Title", card);
   title->rect.Place({0.5f, 1}, {0, -34}, {400, 64});
   title->rect.pivot = {0.5f, 1};
-  ui::Label(title, game::texts::kPauseTitle, 46, c::kBrown, engine::TextAnchor::MiddleCenter, true);
+  ui::Label(title, game::Text("pause.title"), 46, c::kBrown, engine::TextAnchor::MiddleCenter,
+            true);
   engine::Ref<game::PanelController> run(pc);
-  ui::MakeButton(dialog, "ResumeButton", game::texts::kResume, {0.5f, 0.5f}, {0, -6}, {360, 96},
-                 ui::Style(ui::Tone::Orange, 38, "ui_icon_play", 40), [run] {
+  ui::MakeButton(dialog, "ResumeButton", game::Text("pause.resume"), {0.5f, 0.5f}, {0, -6},
+                 {360, 96}, ui::Style(ui::Tone::Orange, 38, "ui_icon_play", 40), [run] {
                    if (run) run->Resume();
                  });
-  ui::MakeButton(dialog, "EndButton", game::texts::kEndRun, {0.5f, 0.5f}, {0, -122}, {360, 88},
+  ui::MakeButton(dialog, "EndButton", game::Text("pause.end"), {0.5f, 0.5f}, {0, -122}, {360, 88},
                  ui::Style(ui::Tone::Blue, 34, "ui_icon_home", 36), [run] {
                    if (run) run->TimeUp();
                  });

@@ -6,7 +6,6 @@
 #include "app/ui_kit.h"
 #include "app/widgets.h"
 #include "engine/world.h"
-#include "game/player_texts.h"
 #include "game/screen_music.h"
 #include "game/texts.h"
 #include "game/title.h"
@@ -137,7 +136,7 @@ void BuildCard(GameObject* safe, game::Title* title) {
 }
 
 // A round switch: its name over its state word; the face dims while off.
-void BuildSwitch(GameObject* menu, const std::string& name, const char* label,
+void BuildSwitch(GameObject* menu, const std::string& name, const std::string& label,
                  SoundSwitch::Kind kind, float x) {
   GameObject* b = ui::MakeButton(menu, name, "", {0.5f, 0}, {x, kListY}, {92, 92},
                                  ui::Style(ui::Tone::Blue), {});
@@ -167,8 +166,8 @@ void BuildMenu(GameObject* safe) {
                  [] { ui::FadeTo("Main"); });
   ui::MakeButton(menu, "ListButton", game::Text("title.list"), {0.5f, 0}, {0, kListY}, {340, 92},
                  ui::Style(ui::Tone::Green, 36, "ui_icon_list", 40), [] { ui::FadeTo("List"); });
-  BuildSwitch(menu, "MusicToggle", game::texts::kMusic, SoundSwitch::Kind::Music, -232);
-  BuildSwitch(menu, "SoundToggle", game::texts::kSound, SoundSwitch::Kind::Sound, 232);
+  BuildSwitch(menu, "MusicToggle", game::Text("title.music"), SoundSwitch::Kind::Music, -232);
+  BuildSwitch(menu, "SoundToggle", game::Text("title.sound"), SoundSwitch::Kind::Sound, 232);
   GameObject* foot = ui::Node("Footer", menu);
   foot->rect.Place({0.5f, 0}, {0, 10}, {600, 28});
   ui::Label(foot, "© Velto Games", 18, ui::WithAlpha(c::kWhite, 0.85f));

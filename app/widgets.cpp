@@ -5,8 +5,8 @@
 
 #include "engine/resources.h"
 #include "game/game_manager.h"
-#include "game/player_texts.h"
 #include "game/sound_manager.h"
+#include "game/texts.h"
 
 namespace app {
 
@@ -49,7 +49,7 @@ void HiredCountText::Update() {
 void BestRunText::Start() {
   auto* gm = game::GameManager::instance();
   if (auto* t = GetComponent<engine::Text>())
-    t->text = game::texts::BestRun(gm ? gm->BestRun() : 0);
+    t->text = game::Text("title.best", std::to_string(gm ? gm->BestRun() : 0));
 }
 
 bool SoundSwitch::on() const {
@@ -74,7 +74,7 @@ void SoundSwitch::Toggle() {
 
 void SoundSwitch::Show() {
   const bool isOn = on();
-  if (state) state->text = isOn ? game::texts::kOn : game::texts::kOff;
+  if (state) state->text = game::Text(isOn ? "title.on" : "title.off");
   if (face) face->color = isOn ? engine::Color::White() : engine::Color{0.62f, 0.64f, 0.70f, 1};
 }
 

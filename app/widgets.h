@@ -18,7 +18,7 @@ struct HiredCount {
 };
 HiredCount CountHired();
 
-// Writes the hired count into its text: "<prefix>N / M<suffix>", and again whenever it changes
+// Writes the hired count into its text ("N / M" in `format`), and again whenever it changes
 // (an erase while the screen is open).
 class HiredCountText : public engine::Component {
   ENGINE_COMPONENT(HiredCountText)
