@@ -27,11 +27,11 @@ void RegisterScenes() {
         {"bgmTitle", "seButton"}};
   });
   Resources::RegisterSceneAssets("Main", [] {
-    return Resources::AssetList{{"bg_game", "ui_border_warning", "ui_result_panel",
-                                 "ui_result_confetti",
-                                 game::HiredStampSprite(engine::CurrentLanguage())},
-                                {"bgmGame", "seStart", "seKoseiteki", "seBotukosei",
-                                 "seLastExplode", "seStamp", "seGameOver"}};
+    return Resources::AssetList{
+        {"bg_game", "ui_border_warning", "ui_result_panel", "ui_result_confetti",
+         game::HiredStampSprite(engine::CurrentLanguage())},
+        {"bgmGame", "seStart", "seKoseiteki", "seBotukosei", "seLastExplode", "seStamp",
+         "seGameOver"}};
   });
   // The list's portraits are not staged: they would sit beside the game screen's pictures. The
   // list decodes them as its entries come in.

@@ -28,7 +28,8 @@ using engine::Language;
 // Every text a player reading `l` can be shown by the game and the framework.
 std::vector<std::string> TextsOf(Language l) {
   std::vector<std::string> out;
-  const auto table = game::ParseStringTable(langcheck::AssetText(game::kStringTable), game::kStringTable);
+  const auto table =
+      game::ParseStringTable(langcheck::AssetText(game::kStringTable), game::kStringTable);
   for (const auto& [id, cells] : table.rows) out.push_back(cells[size_t(l)]);
   std::string csv = std::string(game::GameManager::kCollectionTable);
   if (l != Language::SimplifiedChinese) csv = game::CompanionTable(csv, l);

@@ -173,8 +173,8 @@ TEST(ShippedTexts, EveryTextIsTranslatedInItsOwnScript) {
 }
 
 TEST(ShippedTexts, TheCollectionHasEveryRowInEveryLanguage) {
-  const auto zh = game::ParseCollectionTable(langcheck::AssetText(std::string(game::GameManager::kCollectionTable) + ".csv"),
-                                             "zh");
+  const auto zh = game::ParseCollectionTable(
+      langcheck::AssetText(std::string(game::GameManager::kCollectionTable) + ".csv"), "zh");
   ASSERT_EQ(zh.size(), 24u);
   for (Language l : {Language::TraditionalChinese, Language::Japanese, Language::English}) {
     const std::string name = game::CompanionTable(game::GameManager::kCollectionTable, l);

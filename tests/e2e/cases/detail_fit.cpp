@@ -1,5 +1,6 @@
 // detail_fit.cpp: the detail card's title and description stay in their boxes, clear of the
-// buttons and inside the card, on three screen shapes and with a seven-line description.
+// buttons and inside the card, on three screen shapes and with a seven-line description, and in
+// each other language at the five phone shapes.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,22 @@ E2E_CASE(detail_fit) {
   Fresh(run);
   run.Launch("log_tablet.txt", {"--screen", "1536x2048"});
   CheckCard(run.Load("detail.json"), "1536x2048");
+
+  // The same card in each other language, at each phone shape.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> shapes = {
+      {"640x1136", {}},
+      {"750x1334", {"--screen", "750x1334"}},
+      {"1080x2340", {"--screen", "1080x2340", "--safe-area", "0,0,1080,2250"}},
+      {"1170x2532", {"--screen", "1170x2532", "--safe-area", "0,102,1170,2289"}},
+      {"1536x2048", {"--screen", "1536x2048", "--safe-area", "0,40,1536,1968"}}};
+  for (const char* lang : {"zh-Hant", "ja", "en"})
+    for (const auto& [screen, extra] : shapes) {
+      std::vector<std::string> args = {"--language", lang};
+      args.insert(args.end(), extra.begin(), extra.end());
+      Fresh(run);
+      run.Launch(std::string("log_") + lang + "_" + screen + ".txt", args);
+      CheckCard(run.Load("detail.json"), std::string(lang) + " " + screen);
+    }
 
   const fs::path assets = LongTextAssets(run);
   for (const auto& [screen, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{

@@ -52,9 +52,14 @@ fs::path CaseRun::SaveFile() const {
 void CaseRun::Launch(const std::string& log, const std::vector<std::string>& extra) const {
   std::vector<std::string> args = {opts.game.string(), "--headless",  "--platform", opts.profile,
                                    "--data-dir",       data.string(), "--seed",     "7"};
-  bool ownScript = false;
-  for (const auto& a : extra) ownScript = ownScript || a == "--script";
+  bool ownScript = false, ownLanguage = false;
+  for (const auto& a : extra) {
+    ownScript = ownScript || a == "--script";
+    ownLanguage = ownLanguage || a == "--language";
+  }
   if (!ownScript) args.insert(args.end(), {"--script", opts.script.string()});
+  // The game's own texts whatever the machine's locale, unless the case names a language.
+  if (!ownLanguage) args.insert(args.end(), {"--language", "zh-Hans"});
   args.insert(args.end(), {"--log", (work / log).string(), "--promo-base", opts.promoBase});
   args.insert(args.end(), extra.begin(), extra.end());
 

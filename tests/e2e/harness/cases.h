@@ -32,9 +32,10 @@ class CaseRun {
   std::vector<std::string> expected;  // its "# expect-error REGEX" lines
 
   bool android() const { return opts.profile == "android"; }
-  // A launch with the case's options: `--log work/<log>` and `extra` appended; a script in
-  // `extra` replaces the case's own. Fails on a non-zero exit, no log, or an error line of
-  // the log that no expect-error line matches.
+  // A launch with the case's options, in zh-Hans unless `extra` names a --language:
+  // `--log work/<log>` and `extra` appended; a script in `extra` replaces the case's own.
+  // Fails on a non-zero exit, no log, or an error line of the log that no expect-error line
+  // matches.
   void Launch(const std::string& log, const std::vector<std::string>& extra = {}) const;
   std::vector<std::string> Log(const std::string& file = "log.txt") const;
   Dump Load(const std::string& dump) const { return Dump(work / dump); }
