@@ -10,8 +10,8 @@ include(CMakePackageConfigHelpers)
 
 set(corvane_public_engine
   engine/animator.h engine/application.h engine/audio.h engine/audio_mixer.h engine/backend.h
-  engine/compat.h engine/context.h engine/handle.h engine/image.h engine/json.h engine/log.h
-  engine/math.h engine/object.h engine/prefs.h engine/render.h engine/resources.h
+  engine/compat.h engine/context.h engine/handle.h engine/image.h engine/json.h engine/language.h
+  engine/log.h engine/math.h engine/object.h engine/prefs.h engine/render.h engine/resources.h
   engine/routine.h engine/ui.h engine/utf8.h engine/world.h)
 set(corvane_public_runner engine/runner/app_runner.h engine/runner/options.h)
 # The HTTP client: the promotion panel's entries hold one.

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+// The languages the app's texts are written in.
 enum class Language { SimplifiedChinese, TraditionalChinese, Japanese, English };
 
 // The one choice every text of the app follows: zh-Hant, zh-TW, zh-HK and zh-MO (and tags
@@ -18,6 +19,7 @@ const char* LanguageTag(Language language);
 // LanguageOf(Application::systemLanguage()).
 Language CurrentLanguage();
 
+// Every language, in the order of the enum.
 inline constexpr Language kLanguages[] = {Language::SimplifiedChinese, Language::TraditionalChinese,
                                           Language::Japanese, Language::English};
 

@@ -3,6 +3,7 @@
 #include "framework/core/corvane_app_rate.h"
 
 #include "engine/application.h"
+#include "engine/language.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"

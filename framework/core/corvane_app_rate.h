@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/context.h"
-#include "engine/language.h"
 #include "framework/core/game_consts.h"
 #include "framework/core/singleton.h"
 
