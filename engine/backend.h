@@ -73,6 +73,9 @@ class Backend {
   // Pixel size of a text command as it would be drawn (wrapped at dst.w); false when this
   // backend has no fonts.
   virtual bool MeasureText(const DrawCmd& /*text*/, float* /*w*/, float* /*h*/) { return false; }
+  // Screen pixels sent to the display so far (a window's partial updates count their boxes);
+  // for the benchmarks' frame figures. 0 where nothing is sent.
+  virtual std::uint64_t PixelsSent() const { return 0; }
 };
 
 }  // namespace engine

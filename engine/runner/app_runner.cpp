@@ -110,6 +110,9 @@ namespace {
 struct FrameStats {
   std::string path;
   std::vector<float> ms;
+  std::vector<std::uint64_t> px;  // screen pixels each frame sent
+  std::vector<float> ends;        // when each frame ended, seconds after the first
+  std::uint64_t sent = 0;
   double firstFrameAt = -1;  // CLOCK_MONOTONIC seconds when the first frame was shown
   double lastFrameAt = -1;
 
@@ -129,6 +132,10 @@ struct FrameStats {
     // Each frame in order, so a benchmark can take the frames of one screen of a fixed-step run.
     out << ", \"ms\": [" << std::setprecision(4);
     for (std::size_t i = 0; i < ms.size(); ++i) out << (i ? "," : "") << ms[i];
+    out << "], \"px\": [";
+    for (std::size_t i = 0; i < px.size(); ++i) out << (i ? "," : "") << px[i];
+    out << "], \"at\": [" << std::setprecision(6);
+    for (std::size_t i = 0; i < ends.size(); ++i) out << (i ? "," : "") << ends[i];
     out << "]}\n";
   }
 };
@@ -167,6 +174,10 @@ struct AppSession::Impl {
     if (stats.firstFrameAt < 0) stats.firstFrameAt = t1;
     stats.lastFrameAt = t1;
     stats.ms.push_back(float((t1 - t0) * 1e3));
+    const std::uint64_t sent = backend->PixelsSent();
+    stats.px.push_back(sent - stats.sent);
+    stats.sent = sent;
+    stats.ends.push_back(float(t1 - stats.firstFrameAt));
     return dt;
   }
 

@@ -623,9 +623,23 @@ void SdlDrawer::Bounds(const DrawCmd& cmd, int width, int height, std::vector<SD
   const PixelRect d = cmd.preserveAspect && !nine ? FitAspect(img, cmd.dst) : cmd.dst;
   const int x0 = Round(d.x), y0 = Round(d.y), x1 = Round(d.x + d.w), y1 = Round(d.y + d.h);
   if (nine && x1 > x0 && y1 > y0 && FactsOf(img).frame) {
-    // A frame puts no ink in its middle: its four edges, with room for resampling's spread.
     const float borderScale = cmd.borderScale > 0 ? cmd.borderScale : 1.0f;
     const int pw = x1 - x0, ph = y1 - y0;
+    if (const SpriteCache::FrameCopy* f = sprites_.Frame(img, pw, ph, borderScale, 0, true)) {
+      // Tiled unscaled from its small copy (DrawFrame): the corners and the inked spans of
+      // its edges, exactly.
+      const int(&sp)[4][2] = f->span;
+      add(x0, y0, x0 + f->l, y0 + f->t);
+      add(x1 - f->r, y0, x1, y0 + f->t);
+      add(x0, y1 - f->b, x0 + f->l, y1);
+      add(x1 - f->r, y1 - f->b, x1, y1);
+      add(x0 + f->l, y0 + sp[0][0], x1 - f->r, y0 + sp[0][1]);
+      add(x0 + f->l, y1 - f->h + sp[1][0], x1 - f->r, y1 - f->h + sp[1][1]);
+      add(x0 + sp[2][0], y0 + f->t, x0 + sp[2][1], y1 - f->b);
+      add(x1 - f->w + sp[3][0], y0 + f->t, x1 - f->w + sp[3][1], y1 - f->b);
+      return;
+    }
+    // Drawn some other way, resampled: its four edges, with room for resampling's spread.
     const NineSlice n = LayoutNineSlice(img, PixelRect{0, 0, float(pw), float(ph)}, borderScale);
     constexpr int kSpread = 4;
     const int l = int(std::lround(n.dstX[1][0])) + kSpread;

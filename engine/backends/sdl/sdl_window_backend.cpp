@@ -44,6 +44,7 @@ class SdlWindowBackend final : public Backend {
   }
   BackendCapabilities Capabilities() const override { return {false, true, audio_ != nullptr}; }
   double NextFrameIn() override;
+  std::uint64_t PixelsSent() const override { return pixelsSent_; }
   bool MeasureText(const DrawCmd& cmd, float* w, float* h) override {
     return drawer_ && drawer_->MeasureText(cmd, w, h);
   }
@@ -279,6 +280,8 @@ void SdlWindowBackend::Render(const DrawList& frame) {
     dirty_ = false;
     drawer_->Draw(last_, opt_.width, opt_.height);
     SDL_RenderPresent(renderer_);
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0) pixelsSent_ += std::uint64_t(ow) * oh;
     return;
   }
   // The compositor keeps the shown frame (on the window's surface at 1:1, on its own screen

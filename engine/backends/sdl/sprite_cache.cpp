@@ -355,7 +355,8 @@ Tex* SpriteCache::Tinted(const ImageData& img, int w, int h, bool nine, float bo
 }
 
 const SpriteCache::FrameCopy* SpriteCache::Frame(const ImageData& img, int pw, int ph,
-                                                 float borderScale, std::uint32_t tint) {
+                                                 float borderScale, std::uint32_t tint,
+                                                 bool shapeOnly) {
   // Corner sizes as the full-size raster rounds them; a frame no larger than its corners takes
   // the general path.
   auto corners = [&](int w, int h, int c[4]) {
@@ -419,6 +420,7 @@ const SpriteCache::FrameCopy* SpriteCache::Frame(const ImageData& img, int pw, i
     ++stats_.spriteRasters;
   }
   if (f.l != l || f.r != r || f.t != t || f.b != b) return nullptr;
+  if (shapeOnly) return &f;
   if (f.tint != tint) {
     // A fade changes the tint every frame: applied to the small copy on the CPU, since a
     // modulated blend costs several times a plain one on every drawn pixel.

@@ -57,8 +57,9 @@ class SpriteCache {
     std::uint64_t lastFrame = 0;
   };
   // The copy of a frame drawn pw × ph; null when the frame is no larger than its corners.
+  // shapeOnly: its corners and inked spans are wanted, not its pixels (tint ignored).
   const FrameCopy* Frame(const ImageData& img, int pw, int ph, float borderScale,
-                         std::uint32_t tint);
+                         std::uint32_t tint, bool shapeOnly = false);
 
   std::size_t sizedCount() const { return sized_.order.size(); }
 
