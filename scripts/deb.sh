@@ -27,9 +27,9 @@ dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 shown=$("$build"/app/deskpick --version)
 [ "$shown" = "deskpick $(dpkg-deb --field "$deb" Version)" ] ||
   { echo "deb: the package's version differs from '$shown'" >&2; exit 1; }
+lint=0
+lintian --fail-on error,warning --display-info "$deb" >"$build/lintian.txt" 2>&1 || lint=$?
 # Lintian warns about running as root; the check itself is the same.
-lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v "^running with root privileges" || {
-  echo "deb: lintian found errors or warnings in $deb" >&2
-  exit 1
-}
+grep -v "^running with root privileges" "$build/lintian.txt" || true
+[ $lint -eq 0 ] || { echo "deb: lintian found errors or warnings in $deb" >&2; exit 1; }
 sha256sum "$deb"
