@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,39 +100,83 @@ void SyncDir(const fs::path& dir) {
   }
 }
 
-// Writes a new temporary file; its name on success, empty (logged, removed) on failure.
-std::string WriteTemp(const std::string& path, const std::string& data) {
+// Writes a new temporary file; its name on success, empty (logged, removed) on failure, with
+// the failure's errno in *err. `quiet` leaves a failure for the caller to report.
+std::string WriteTemp(const std::string& path, const std::string& data, int* err = nullptr,
+                      bool quiet = false) {
   std::string tmp = UniqueTemp(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    Debug::LogError("write " + tmp + ": " + std::strerror(errno));
+    if (err) *err = errno;
+    if (!quiet) Debug::LogError("write " + tmp + ": " + std::strerror(errno));
     return {};
   }
   bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  int err = errno;
+  int e = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
-    err = errno;
+    e = errno;
   }
   if (!ok) {
-    Debug::LogError("write " + path + ": " + std::strerror(err));
+    if (err) *err = e;
+    if (!quiet) Debug::LogError("write " + path + ": " + std::strerror(e));
     ::unlink(tmp.c_str());
     return {};
   }
   return tmp;
 }
 
-// Replaces prefs.json; with `keep`, the file it replaces becomes the .prev generation. The old
-// generation is removed first so that a save needs room for one new file only; prefs.json itself
-// stays good throughout.
+bool NoRoom(int err) {
+  return err == ENOSPC || err == EDQUOT;
+}
+
+// Whether removing `prev` is what a write of `bytes` beside it needs: the disk lacks the room
+// now and would have it without the copy. A refusal for another cause (a quota, a fault) keeps
+// the copy, since removing it would lose a generation and gain nothing.
+bool CopyMakesTheRoom(const std::string& dir, const std::string& prev, std::size_t bytes) {
+  struct statvfs vfs {};
+  struct stat st {};
+  if (::statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0 || ::stat(prev.c_str(), &st) != 0)
+    return false;
+  if (st.st_nlink > 1) return false;  // another name holds its blocks
+  const std::uint64_t block = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  const std::uint64_t need = (std::uint64_t(bytes) + block - 1) / block * block;
+  const std::uint64_t have = std::uint64_t(vfs.f_bavail) * block;
+  const std::uint64_t freed = std::uint64_t(st.st_blocks) * 512;
+  return have < need && have + freed >= need;
+}
+
+// Replaces prefs.json; with `keep`, the file it replaces becomes the .prev generation. The kept
+// copy stays until the new file is written: only when the disk has no room for both is it given
+// up (and the log says so). prefs.json itself stays good throughout, and so does the copy.
 bool WriteGeneration(const std::string& path, const std::string& data, bool keep) {
   const std::string prev = path + kPrevSuffix;
   std::error_code ec;
   keep = keep && fs::exists(path, ec);
-  if (keep) ::unlink(prev.c_str());
-  std::string tmp = WriteTemp(path, data);
-  if (tmp.empty()) return false;
-  if (keep && ::link(path.c_str(), prev.c_str()) != 0) ::rename(path.c_str(), prev.c_str());
+  int err = 0;
+  std::string tmp = WriteTemp(path, data, &err, /*quiet=*/true);
+  if (tmp.empty() && NoRoom(err) &&
+      CopyMakesTheRoom(fs::path(path).parent_path().string(), prev, data.size())) {
+    Debug::LogWarning("prefs: no room for a new " + path + " beside the kept copy " + prev +
+                      "; the kept copy is given up" +
+                      (keep ? " (the file being replaced becomes the new one)" : ""));
+    ::unlink(prev.c_str());
+    tmp = WriteTemp(path, data, &err, /*quiet=*/true);
+  }
+  if (tmp.empty()) {
+    Debug::LogError("write " + path + ": " + std::strerror(err));
+    return false;
+  }
+  if (keep) {
+    // The generation being replaced takes the copy's place in one step (a second name of it,
+    // renamed over the copy), so there is always a copy; without hard links it moves there.
+    const std::string link = UniqueTemp(prev);
+    if (::link(path.c_str(), link.c_str()) == 0) {
+      if (::rename(link.c_str(), prev.c_str()) != 0) ::unlink(link.c_str());
+    } else {
+      ::rename(path.c_str(), prev.c_str());
+    }
+  }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     Debug::LogError("write " + path + ": " + std::strerror(errno));
     ::unlink(tmp.c_str());
@@ -181,11 +227,17 @@ FileState ReadFile(const std::string& path, std::string& out) {
 // Takes a parsed file's values; damaged entries are kept aside with one log line.
 void Take(Store& s, const std::string& file, prefs_text::Read& r) {
   s.values = std::move(r.values);
-  if (r.dropped.empty()) return;
-  std::string aside = KeepEntriesAside(file, r.dropped);
-  Debug::LogError("prefs: " + file + " had " + std::to_string(r.dropped.size()) + " damaged entr" +
-                  (r.dropped.size() == 1 ? "y" : "ies") + "; kept as " + aside +
-                  ", the other entries are loaded");
+  if (r.dropped.empty() && r.repeated.empty()) return;
+  std::vector<std::string> aside = r.dropped;
+  aside.insert(aside.end(), r.repeated.begin(), r.repeated.end());
+  const std::string where = KeepEntriesAside(file, aside);
+  if (!r.dropped.empty())
+    Debug::LogError("prefs: " + file + " had " + std::to_string(r.dropped.size()) +
+                    " damaged entr" + (r.dropped.size() == 1 ? "y" : "ies") + "; kept as " + where +
+                    ", the other entries are loaded");
+  for (const std::string& key : r.repeatedKeys)
+    Debug::LogWarning("prefs: " + file + " holds \"" + key +
+                      "\" more than once; the first value is kept, the later one as " + where);
   s.dirty = true;  // the next save writes the store without them
 }
 
@@ -195,10 +247,11 @@ void Load(Store& s) {
   std::string text;
   FileState main = ReadFile(file, text);
   std::string why;
+  prefs_text::Read r;
   if (main == FileState::Read) {
-    prefs_text::Read r = prefs_text::Parse(text);
+    r = prefs_text::Parse(text);
     if (r.parsed) {
-      s.mainDamaged = !r.dropped.empty();
+      s.mainDamaged = !r.dropped.empty() || !r.repeated.empty();
       Take(s, file, r);
       return;
     }
@@ -207,12 +260,21 @@ void Load(Store& s) {
     why = "cannot be read";
   }
 
-  // prefs.json is missing or unusable: the last good generation stands in for it.
+  // prefs.json is missing or unusable: what it holds whole before the damage is kept, and the
+  // last good generation stands in for the rest.
   std::string prevText;
   prefs_text::Read pr;
   bool prevOk =
       ReadFile(prev, prevText) == FileState::Read && (pr = prefs_text::Parse(prevText)).parsed;
-  std::string from = prevOk ? "loading the last good copy " + prev : "starting with an empty store";
+  const std::size_t kept = r.salvaged.size();
+  std::string from;
+  if (kept > 0) {
+    from = std::to_string(kept) + " entr" + (kept == 1 ? "y" : "ies") +
+           " read before the damage kept" +
+           (prevOk ? ", the rest from the last good copy " + prev : std::string());
+  } else {
+    from = prevOk ? "loading the last good copy " + prev : "starting with an empty store";
+  }
   if (main == FileState::Read) {
     std::string aside = MoveAside(file);
     Debug::LogError("prefs: " + file + " is damaged (" + why + "); kept as " +
@@ -223,9 +285,15 @@ void Load(Store& s) {
     Debug::LogWarning("prefs: " + file + " is missing; " + from);
   }
   s.mainDamaged = true;  // whatever is at prefs.json never replaces the good generation
-  if (!prevOk) return;
-  Take(s, prev, pr);
-  s.dirty = true;  // put prefs.json back
+  if (prevOk) Take(s, prev, pr);
+  if (kept > 0) {
+    // The file is written in key order: up to its last whole entry it is the newer word (a key
+    // it lacks there was deleted); beyond that the older generation is all there is.
+    const std::string& last = r.lastKey;
+    std::erase_if(s.values, [&](const auto& kv) { return kv.first <= last; });
+    for (auto& [k, v] : r.salvaged) s.values[k] = std::move(v);
+  }
+  if (prevOk || kept > 0) s.dirty = true;  // put prefs.json back
 }
 
 void ReleaseLock(Store& s) {
@@ -444,8 +512,11 @@ class Reader {
     auto fail = [&](const char* what) {
       r.parsed = false;
       r.error = std::string(what) + " at byte " + std::to_string(i_);
+      // What was read whole before the damage is still the player's.
+      r.salvaged = std::move(r.values);
       r.values.clear();
       r.dropped.clear();
+      r.repeated.clear();
       return r;
     };
     Ws();
@@ -472,10 +543,16 @@ class Reader {
           valueGood = false;
           if (!SkipValue()) return fail("unreadable value");
         }
-        if (keyGood && valueGood)
-          r.values.insert_or_assign(std::move(key), std::move(value));
-        else
+        if (!keyGood || !valueGood) {
           r.dropped.emplace_back(s_.substr(start, i_ - start));
+        } else if (r.values.count(key)) {
+          // A key written twice: the first value stands, the later one is kept aside.
+          r.repeated.emplace_back(s_.substr(start, i_ - start));
+          r.repeatedKeys.push_back(key);
+        } else {
+          r.lastKey = key;
+          r.values.emplace(std::move(key), std::move(value));
+        }
         Ws();
         if (Is(',')) {
           ++i_;

@@ -64,11 +64,18 @@ namespace engine::prefs_text {
 // prefs.json read entry by entry: a member whose key or value is not a well-formed string
 // (another kind of value, a nested value, a bad escape, a byte that is not UTF-8) is dropped and
 // its raw text kept in `dropped`; `parsed` is false when the object itself cannot be read.
+// A key that comes twice keeps its first value; the later entries' raw text is kept in
+// `repeated`. When the object cannot be read to its end, `salvaged` holds the entries read whole
+// before the damage.
 struct Read {
   bool parsed = false;
   std::string error;  // why it did not parse, with the byte offset
   std::map<std::string, std::string> values;
   std::vector<std::string> dropped;
+  std::vector<std::string> repeated;
+  std::vector<std::string> repeatedKeys;
+  std::map<std::string, std::string> salvaged;
+  std::string lastKey;  // the last entry read whole (the writer writes keys in order)
 };
 Read Parse(std::string_view text);
 // One compact JSON object of the values.

@@ -86,8 +86,8 @@ TEST_F(Prefs, UnreadableFileFallsBackToTheLastGoodGeneration) {
   ASSERT_TRUE(engine::PlayerPrefs::Save());
   EXPECT_EQ(ReadAll(dataDir() / "prefs.json.prev"), R"({"gen":"1"})");
   const std::string good = ReadAll(dataDir() / "prefs.json.prev");
-  for (const char* bad : {"{not json", "[1,2]", "", "{\"gen\":\"2\"", "{\"a\":\"1\"} x",
-                          "{\"a\" \"1\"}", "{\"a\":\"1\" \"b\":\"2\"}", "{\"a\":[1,2}"}) {
+  for (const char* bad : {"{not json", "[1,2]", "", "{\"a\":\"1\"} x", "{\"a\" \"1\"}",
+                          "{\"a\":\"1\" \"b\":\"2\"}", "{\"a\":[1,2}"}) {
     SCOPED_TRACE(bad);
     for (auto& e : std::filesystem::directory_iterator(dataDir()))
       if (e.path().filename().string().find(".corrupt-") != std::string::npos)
@@ -116,6 +116,73 @@ TEST_F(Prefs, UnreadableFileFallsBackToTheLastGoodGeneration) {
   std::filesystem::remove(dataDir() / "prefs.json");
   engine::PlayerPrefs::Open(dataDir().string());
   EXPECT_EQ(engine::PlayerPrefs::GetString("gen"), "3");
+}
+
+// A damaged file keeps what it holds whole before the damage: a save cut short loses only its
+// last entries, and those come from the generation before (keys are written in order, so a key
+// missing before the damage was deleted, and stays deleted).
+TEST_F(Prefs, ACutFileKeepsItsWholeEntriesAndTakesTheRestFromTheLastGoodCopy) {
+  using engine::PlayerPrefs;
+  std::vector<std::string> logs;
+  auto id = engine::LogEvents::Subscribe(
+      [&](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
+  PlayerPrefs::SetString("BESTRUN", "4");
+  PlayerPrefs::SetString("SAVEDATA", "rec1");
+  PlayerPrefs::SetString("xbackup", std::string(400, '1'));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteKey("BESTRUN");
+  PlayerPrefs::SetString("SAVEDATA", "rec2");
+  PlayerPrefs::SetString("xbackup", std::string(400, '2'));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string whole = ReadAll(dataDir() / "prefs.json");
+  const std::string good = ReadAll(dataDir() / "prefs.json.prev");
+  for (bool withCopy : {true, false}) {
+    SCOPED_TRACE(withCopy);
+    std::ofstream(dataDir() / "prefs.json", std::ios::binary | std::ios::trunc)
+        << whole.substr(0, whole.size() - 100);
+    if (withCopy)
+      std::ofstream(dataDir() / "prefs.json.prev", std::ios::binary | std::ios::trunc) << good;
+    else
+      std::filesystem::remove(dataDir() / "prefs.json.prev");
+    logs.clear();
+    PlayerPrefs::Open(dataDir().string());
+    EXPECT_EQ(PlayerPrefs::GetString("SAVEDATA"), "rec2");  // whole before the cut
+    EXPECT_FALSE(PlayerPrefs::HasKey("BESTRUN"));           // deleted, not brought back
+    EXPECT_EQ(PlayerPrefs::GetString("xbackup"), withCopy ? std::string(400, '1') : "");
+    bool said = false;
+    for (const auto& l : logs)
+      said = said || l.find("1 entry read before the damage kept") != std::string::npos;
+    EXPECT_TRUE(said);
+    for (auto& e : std::filesystem::directory_iterator(dataDir()))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+        std::filesystem::remove(e.path());
+  }
+  engine::LogEvents::Unsubscribe(id);
+}
+
+// A key written twice (an edit, a bad merge): the first value stands, with a warning, and the
+// later entry is kept aside; the next save writes the key once.
+TEST_F(Prefs, ARepeatedKeyKeepsItsFirstValueWithAWarning) {
+  using engine::PlayerPrefs;
+  std::vector<std::pair<engine::LogType, std::string>> logs;
+  auto id = engine::LogEvents::Subscribe(
+      [&](const std::string& m, const std::string&, engine::LogType t) {
+        logs.push_back({t, m});
+      });
+  std::ofstream(dataDir() / "prefs.json", std::ios::binary | std::ios::trunc)
+      << R"({"SAVEDATA":"{\"nList\":[\"a\"]}","x":"1","SAVEDATA":"{}"})";
+  PlayerPrefs::Open(dataDir().string());
+  engine::LogEvents::Unsubscribe(id);
+  EXPECT_EQ(PlayerPrefs::GetString("SAVEDATA"), R"({"nList":["a"]})");
+  EXPECT_EQ(PlayerPrefs::GetString("x"), "1");
+  int warnings = 0;
+  for (const auto& [t, m] : logs)
+    warnings +=
+        t == engine::LogType::Warning && m.find("\"SAVEDATA\" more than once") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(ReadAll(dataDir() / "prefs.json.corrupt-1"), R"({"SAVEDATA":"{}"})");
+  PlayerPrefs::SaveIfDirty();
+  EXPECT_EQ(ReadAll(dataDir() / "prefs.json"), R"({"SAVEDATA":"{\"nList\":[\"a\"]}","x":"1"})");
 }
 
 TEST_F(Prefs, AKilledWriterLeavesTheOldOrTheNewContent) {

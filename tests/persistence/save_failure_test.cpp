@@ -172,4 +172,92 @@ TEST_F(SaveFailure, FreeSpaceASaveNeedsAndAReadOnlyDisk) {
   EXPECT_EQ(written, 1) << "the save at close reached the disk once it was writable";
 }
 
+// A save that fails leaves both generations as they were: the kept copy is not given up for a
+// write that never happened.
+TEST_F(SaveFailure, AFailedSaveKeepsTheKeptCopy) {
+  PlayerPrefs::SetString("k", "1");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetString("k", "2");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string main = Prefs(), kept = Text(dataDir() / "prefs.json.prev");
+  for (int err : {EIO, ENOSPC}) {
+    SCOPED_TRACE(err);
+    PlayerPrefs::SetString("k", "3");
+    Fail(err);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    faultfs::Disarm();
+    EXPECT_EQ(Prefs(), main);
+    ASSERT_TRUE(fs::exists(dataDir() / "prefs.json.prev"));
+    EXPECT_EQ(Text(dataDir() / "prefs.json.prev"), kept);
+  }
+}
+
+// The full disk of a small phone partition: a 64 KiB tmpfs holding two generations of a store
+// that a third does not fit beside. The kept copy is given up only then, with a warning, and the
+// file it replaced becomes the new copy; a prefs.json cut short afterwards still gives back its
+// whole record. Skipped where mounting is not allowed.
+TEST_F(SaveFailure, OnAFullDiskTheKeptCopyGoesOnlyWhenBothDoNotFit) {
+  const fs::path mnt = dataDir() / "disk";
+  fs::create_directories(mnt);
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipefd[0]);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        ::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+      ::_exit(77);
+    const std::string dir = (mnt / "data").string();
+    const fs::path file = fs::path(dir) / "prefs.json", prev = file.string() + ".prev";
+    // The record sorts before the large backup, as "SAVEDATA" does before "xplayerprefs...".
+    auto store = [&](char gen) {
+      PlayerPrefs::SetString("SAVEDATA", std::string(4000, gen));
+      PlayerPrefs::SetString("xbackup", std::string(20000, gen));
+      return PlayerPrefs::Save();
+    };
+    PlayerPrefs::Open(dir);
+    if (!store('1') || !store('2')) ::_exit(2);
+    if (!fs::exists(prev)) ::_exit(3);
+    logs_.clear();
+    const bool third = store('3');  // no room for a third file beside the two
+    bool warned = false;
+    for (const auto& l : logs_)
+      warned = warned || (l.type == engine::LogType::Warning &&
+                          l.msg.find("the kept copy is given up") != std::string::npos);
+    const bool copyIsSecond = Text(prev).find(std::string(20000, '2')) != std::string::npos;
+    PlayerPrefs::Close();
+    // The third generation cut short by 100 bytes, as a power loss on a bad card could.
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size - 100);
+    PlayerPrefs::Open(dir);
+    const bool recordWhole = PlayerPrefs::GetString("SAVEDATA") == std::string(4000, '3');
+    const bool backupOlder = PlayerPrefs::GetString("xbackup") == std::string(20000, '2');
+    const std::string out = std::to_string(third) + " " + std::to_string(warned) + " " +
+                            std::to_string(copyIsSecond) + " " + std::to_string(recordWhole) + " " +
+                            std::to_string(backupOlder);
+    if (::write(pipefd[1], out.data(), out.size()) < 0) ::_exit(9);
+    ::_exit(0);
+  }
+  ::close(pipefd[1]);
+  char buf[64] = {};
+  ssize_t n = ::read(pipefd[0], buf, sizeof buf - 1);
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount a tmpfs here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_GT(n, 0);
+  int third = 0, warned = 0, copyIsSecond = 0, recordWhole = 0, backupOlder = 0;
+  ASSERT_EQ(std::sscanf(buf, "%d %d %d %d %d", &third, &warned, &copyIsSecond, &recordWhole,
+                        &backupOlder),
+            5);
+  EXPECT_EQ(third, 1) << "the third generation was not saved";
+  EXPECT_EQ(warned, 1) << "giving up the kept copy was not logged";
+  EXPECT_EQ(copyIsSecond, 1) << "the replaced generation did not become the kept copy";
+  EXPECT_EQ(recordWhole, 1) << "the whole record of a cut file was lost";
+  EXPECT_EQ(backupOlder, 1) << "the cut entry did not come from the kept copy";
+}
+
 }  // namespace
