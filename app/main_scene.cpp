@@ -121,7 +121,8 @@ void BuildHeader(GameObject* safe, game::PanelController* pc) {
     else
       ui::FadeTo("Title");
   });
-  GameObject* pause = ui::MakeButton(header, "PauseButton", "", {1, 0.5f}, {-146, 0}, {64, 64},
+  // Between the progress and the last hire (whose frame starts 98 from the header's right).
+  GameObject* pause = ui::MakeButton(header, "PauseButton", "", {1, 0.5f}, {-114, 0}, {64, 64},
                                      ui::Style(ui::Tone::Orange), [run] {
                                        if (run) run->Pause();
                                      });
@@ -345,7 +346,8 @@ void BuildResult(GameObject* panel, game::PanelController* pc) {
   });
   // A run that beat the best run: a gold tag in the band's corner, clear of the count.
   GameObject* best = ui::Node("NewBest", card);
-  best->rect.Place({0, 1}, {86, -36}, {124, 42});
+  best->rect.Place({0, 1}, {84, -33}, {124, 42});
+  best->rect.pivot = {0.5f, 0.5f};  // pops in from its centre, 22 from the card's left
   ui::Panel(best, c::kGold, 21)->raycastTarget = false;
   ui::ShadowLabel(best, game::Text("result.new_best"), 24, c::kWhite);
   best->AddComponent<ui::PopIn>()->from = 0.4f;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "framework/core/corvane_app_rate.h"
+#include "framework/core/cv_interrupt_gate.h"
 #include "framework/core/game_consts.h"
 #include "tests/http/poll_util.h"
 #include "tests/support/engine_fixture.h"
@@ -39,6 +40,21 @@ TEST_F(AppRateTest, InitMarksThePcEditorOnlyOffTheDevices) {
     CorvaneAppRate::Init();
     EXPECT_EQ(CorvaneAppRate::IsPCEditor(), pc);
   }
+}
+
+// Asked for during a run (the gate held), the dialog opens only once the run is over.
+TEST_F(AppRateTest, ThePromptWaitsForTheEndOfARun) {
+  UsePlatform(RuntimePlatform::Android);
+  CorvaneAppRate::Init();
+  corvane::CVInterruptGate::Hold(true);
+  CorvaneAppRate::ShowRateApp();
+  Step(30);
+  EXPECT_EQ(world().FindByName(CorvaneAppRate::kDialogObject), nullptr);
+  corvane::CVInterruptGate::Hold(false);
+  EXPECT_EQ(world().FindByName(CorvaneAppRate::kDialogObject), nullptr);  // not mid-frame
+  Step();
+  EXPECT_NE(world().FindByName(CorvaneAppRate::kDialogObject), nullptr);
+  EXPECT_EQ(corvane::CVInterruptGate::Waiting(), 0);
 }
 
 TEST_F(AppRateTest, PauseAndFocusNoticesFollowTheirFlags) {
