@@ -8,7 +8,7 @@
 #   - examples/ builds (no C++ standard set there); the counter app is played twice against the
 #     dev promotion server, the second time beside deskpick, then reflex twice, each checked
 #     for what it shows and keeps;
-#   - reflex runs while deskpick runs, on one machine, each with its own data.
+#   - reflex and hello run while deskpick runs, on one machine, each with its own data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -155,13 +155,19 @@ for _ in $(seq 100); do grep -q 'deskpick starting' beside/deskpick.log 2>/dev/n
 (cd beside && "$root/build/examples/corvane_reflex" --headless --platform android --seed 3 \
   --promo-base "$base" --script "$root/examples/reflex/run.txt" --log reflex.log 2>/dev/null) ||
   { echo "example: reflex did not run beside deskpick" >&2; tail -n 5 beside/reflex.log >&2; exit 1; }
-kill -0 $deskpick 2>/dev/null || { echo "example: deskpick stopped while reflex ran" >&2; exit 1; }
+# And the game of docs/hello.md: a third launch, going on from the count it kept.
+(cd "$hello" && rm -f log.txt && ./build/hello --headless --script run.txt --log log.txt 2>/dev/null) ||
+  { echo "example: hello did not run beside deskpick" >&2; exit 1; }
+grep -qx $'info\t\\[Hello\\]waved 6' "$hello/log.txt" ||
+  { echo "example: hello beside deskpick lost its count" >&2; exit 1; }
+kill -0 $deskpick 2>/dev/null || { echo "example: deskpick stopped while reflex and hello ran" >&2; exit 1; }
 kill -TERM $deskpick
 wait $deskpick || { echo "example: deskpick beside reflex failed" >&2; exit 1; }
 beside=
 grep -q '\[Reflex\]run over' beside/reflex.log || { echo "example: reflex beside deskpick did not finish a run" >&2; exit 1; }
-[ -f "$XDG_DATA_HOME/deskpick/prefs.json" ] && [ -f "$reflex_data/android/files/xplayerprefs.sav" ] ||
+[ -f "$XDG_DATA_HOME/deskpick/prefs.json" ] && [ -f "$reflex_data/android/files/xplayerprefs.sav" ] &&
+  [ -f "$XDG_DATA_HOME/hello/xplayerprefs.sav" ] ||
   { echo "example: the two apps did not keep their own data" >&2; exit 1; }
 ! grep -q REFLEX_ "$XDG_DATA_HOME/deskpick/xplayerprefs.sav" 2>/dev/null ||
   { echo "example: reflex wrote into deskpick's save" >&2; exit 1; }
-echo "reflex beside deskpick: passed"
+echo "reflex and hello beside deskpick: passed"

@@ -26,6 +26,13 @@ cmake --build --preset release --target corvane_docs
 echo "== The .deb, built as a distribution would (its own tree and flags), checked by lintian"
 ./scripts/deb.sh
 
+echo "== Corvane as shared libraries: the layers and their unit tests (unoptimised: the linkage is what is tested)"
+cmake --preset shared >/dev/null
+layer_tests="engine render audio runner core persistence ads promo tracking share collections http"
+# shellcheck disable=SC2046
+cmake --build --preset shared -j"$jobs" --target $(printf 'test_%s ' $layer_tests)
+ctest --test-dir build/shared --output-on-failure -j"$jobs" -R "^($(echo "$layer_tests" | tr ' ' '|'))\$"
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
