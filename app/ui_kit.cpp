@@ -62,11 +62,30 @@ engine::Text* Label(GameObject* obj, const std::string& text, float size, engine
 
 float EstimateTextWidth(const std::string& text, float size) {
   float w = 0;
+  std::string narrow;  // the characters that are not square
+  int count = 0;
   for (std::size_t i = 0; i < text.size();) {
-    // CJK glyphs (and anything from U+0800 on) are square, Latin about half as wide.
-    w += engine::utf8::Decode(text, i) >= 0x800 ? size : size * 0.55f;
+    // CJK glyphs (and anything from U+0800 on) are square; Latin letters vary in width.
+    const std::size_t start = i;
+    if (engine::utf8::Decode(text, i) >= 0x800) {
+      w += size;
+    } else {
+      narrow.append(text, start, i - start);
+      ++count;
+    }
   }
-  return w;
+  if (narrow.empty()) return w;
+  // The backend's font measures them (a label is bold); without one, about half a square each.
+  float measured = 0, h = 0;
+  engine::DrawCmd cmd;
+  cmd.kind = engine::DrawCmd::Kind::Text;
+  cmd.text = narrow;
+  cmd.fontSize = size;
+  cmd.bold = true;
+  cmd.dst = {0, 0, 1e6f, 1e6f};
+  engine::Backend* b = engine::World::TryGet() ? engine::World::Get().backend() : nullptr;
+  if (b && b->MeasureText(cmd, &measured, &h) && measured > 0) return w + measured;
+  return w + float(count) * size * 0.55f;
 }
 
 engine::Image* Picture(GameObject* obj, const std::string& sprite, engine::Color fallback) {

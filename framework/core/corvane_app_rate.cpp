@@ -72,8 +72,7 @@ RateTexts RateTextsFor(const std::string& language) {
     case engine::Language::TraditionalChinese:
       return {"喜歡這款遊戲嗎？", "您的評分是我們更新的動力！", "去評分", "以後再說"};
     case engine::Language::Japanese:
-      return {"このゲームは気に入りましたか？", "評価をいただけると開発の励みになります！",
-              "評価する", "あとで"};
+      return {"ゲームは楽しめましたか？", "評価が開発の励みになります！", "評価する", "あとで"};
     case engine::Language::English:
       break;
   }

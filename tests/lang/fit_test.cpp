@@ -43,6 +43,8 @@ engine::FontFace FaceOf(Language l) {
 class FitTest : public gametest::GameTest, public ::testing::WithParamInterface<Language> {
  protected:
   void SetUp() override {
+    // As on a phone: the test banner at the bottom, and the rating dialog.
+    platform_ = engine::RuntimePlatform::Android;
     GameTest::SetUp();
     auto cfg = engine::Application::config();
     cfg.language = engine::LanguageTag(GetParam());
@@ -187,16 +189,12 @@ TEST_P(FitTest, EveryScreenAtEveryPhoneShape) {
     CheckTexts("save notice");
     Step(engine::PlayerPrefs::kRetryFrames + 1);
 
-    auto cfg = engine::Application::config();
-    cfg.platform = engine::RuntimePlatform::Android;
-    engine::Application::Configure(cfg);
     corvane::CorvaneAppRate::ShowRateApp();
     Step();
+    auto* rating = world().FindByName(corvane::CorvaneAppRate::kDialogObject);
+    ASSERT_TRUE(rating) << "no rating dialog";
     CheckTexts("rating");
-    cfg.platform = engine::RuntimePlatform::Editor;
-    engine::Application::Configure(cfg);
-    if (auto* d = world().FindByName(corvane::CorvaneAppRate::kDialogObject))
-      engine::DestroyImmediate(d);
+    engine::DestroyImmediate(rating);
   }
 }
 
