@@ -26,9 +26,10 @@ struct InputEvent {
     Back  // the desktop's Esc (a phone's back key): presses the screen's back button
   };
   Type type = Type::PointerMove;
-  float x = 0, y = 0;  // screen pixels, y down (Wheel: y is the scroll amount)
+  float x = 0, y = 0;  // screen pixels, y down (Wheel: where the pointer is)
   int touches = 0;     // Touches: number of fingers held
   bool on = false;     // Pause / Focus state
+  float wheel = 0;     // Wheel: notches, positive away from the user
 };
 
 // How a backend is made; the fields a backend has no use for are ignored by it.

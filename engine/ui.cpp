@@ -236,6 +236,15 @@ struct Walker {
   Vector2 probe{};           // raycasting (screen px)
   GameObject* hit = nullptr;
 
+  bool Inside(const PixelRect& px, bool clip, const PixelRect& clipRect) const {
+    bool inside =
+        probe.x >= px.x && probe.x < px.x + px.w && probe.y >= px.y && probe.y < px.y + px.h;
+    if (inside && clip)
+      inside = probe.x >= clipRect.x && probe.x < clipRect.x + clipRect.w &&
+               probe.y >= clipRect.y && probe.y < clipRect.y + clipRect.h;
+    return inside;
+  }
+
   void Visit(GameObject* o, float alpha, bool blocks, bool clip, PixelRect clipRect) {
     if (!o->activeSelf() || o->destroyed()) return;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
@@ -243,18 +252,15 @@ struct Walker {
       blocks = blocks && g->blocksRaycasts;
     }
     PixelRect px = ToPixels(w, o->rect.world);
+    // A scroll view takes the pointer anywhere over it, its gaps between items included, so a
+    // drag or the wheel from there scrolls it; the items drawn over it still come first.
+    if (!list && blocks && Inside(px, clip, clipRect))
+      if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->enabled()) hit = o;
     for (auto& c : o->components()) {
       auto* gr = dynamic_cast<Graphic*>(c.get());
       if (!gr || !gr->enabled() || gr->alive() == false) continue;
       if (list) Emit(o, gr, px, alpha, clip, clipRect);
-      if (!list && gr->raycastTarget && blocks) {
-        bool inside =
-            probe.x >= px.x && probe.x < px.x + px.w && probe.y >= px.y && probe.y < px.y + px.h;
-        if (inside && clip)
-          inside = probe.x >= clipRect.x && probe.x < clipRect.x + clipRect.w &&
-                   probe.y >= clipRect.y && probe.y < clipRect.y + clipRect.h;
-        if (inside) hit = o;
-      }
+      if (!list && gr->raycastTarget && blocks && Inside(px, clip, clipRect)) hit = o;
     }
     if (o->GetComponent<Mask>() || o->GetComponent<ScrollRect>()) {
       clipRect = clip ? Intersect(clipRect, px) : px;
@@ -472,7 +478,7 @@ void World::ProcessInput() {
         break;
       }
       case InputEvent::Type::Wheel: {
-        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y}))) ScrollBy(sr, -ev.y * 60.0f);
+        if (ScrollRect* sr = ScrollTarget(Raycast({ev.x, ev.y}))) ScrollBy(sr, -ev.wheel * 60.0f);
         break;
       }
       case InputEvent::Type::Touches:

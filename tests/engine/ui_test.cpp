@@ -178,4 +178,53 @@ TEST_F(Ui, ScrollViewMovesItsContent) {
   EXPECT_FLOAT_EQ(content->rect.world.y, view->rect.world.y);
 }
 
+// The list scrolls from anywhere over it: a drag that starts in a gap between its cards, or the
+// wheel at the pointer; the wheel elsewhere leaves it alone.
+TEST_F(Ui, ScrollViewScrollsFromItsGapsAndByTheWheelAtThePointer) {
+  engine::CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* canvas = engine::CreateObject("Canvas");
+  canvas->rect.Stretch();
+  auto* view = engine::CreateObject("view", canvas);
+  view->rect.Place({0.5f, 0.5f}, {0, 0}, {400, 300});
+  auto* content = engine::CreateObject("content", view);
+  content->rect.anchorMin = {0, 1};
+  content->rect.anchorMax = {1, 1};
+  content->rect.pivot = {0.5f, 1};
+  content->rect.sizeDelta = {0, 900};
+  int hits = 0;
+  auto* left = MakeButton("left", content, &hits, {-100, -60});
+  left->rect.sizeDelta = {150, 100};
+  MakeButton("right", content, &hits, {100, -60})->rect.sizeDelta = {150, 100};
+  auto* sr = view->AddComponent<engine::ScrollRect>();
+  sr->content = content;
+  world().Layout();
+  const auto& r = view->rect.world;
+  // The gap between the two cards, and a point outside the view.
+  auto gap = world().CanvasToScreen({r.x + r.width / 2, r.yMax() - 60});
+  auto outside = world().CanvasToScreen({r.x + r.width / 2, r.y - 40});
+  const float s = world().canvasScale();
+  using T = engine::InputEvent::Type;
+  auto& in = world().pendingInput();
+  in.push_back({T::PointerDown, gap.x, gap.y});
+  in.push_back({T::PointerMove, gap.x, gap.y - 150 * s});
+  in.push_back({T::PointerUp, gap.x, gap.y - 150 * s});
+  Step();
+  EXPECT_NEAR(sr->verticalNormalizedPosition, 1 - 150.0f / 600, 0.02);
+  EXPECT_EQ(hits, 0);
+
+  engine::InputEvent wheel{T::Wheel, outside.x, outside.y};
+  wheel.wheel = -2;
+  in.push_back(wheel);
+  Step();
+  EXPECT_NEAR(sr->verticalNormalizedPosition, 1 - 150.0f / 600, 0.02);
+  wheel.x = gap.x;
+  wheel.y = gap.y;
+  in.push_back(wheel);
+  Step();
+  EXPECT_NEAR(sr->verticalNormalizedPosition, 1 - 270.0f / 600, 0.02);
+  // A tap on a card still reaches the card.
+  TapAt(left);
+  EXPECT_EQ(hits, 1);
+}
+
 }  // namespace

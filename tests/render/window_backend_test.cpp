@@ -37,7 +37,8 @@ std::string Describe(const std::vector<InputEvent>& evs) {
         out += "move(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
         break;
       case InputEvent::Type::Wheel:
-        out += "wheel(" + std::to_string(int(e.y)) + ")";
+        out += "wheel(" + std::to_string(int(e.wheel)) + "@" + std::to_string(int(e.x)) + "," +
+               std::to_string(int(e.y)) + ")";
         break;
       case InputEvent::Type::Touches:
         out += "touches(" + std::to_string(e.touches) + ")";
@@ -203,8 +204,10 @@ TEST(WindowEvents, MouseLeftButtonAndWheelButNotTouchCopies) {
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.preciseY = 3;
   wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  wheel.wheel.mouseX = 300;
+  wheel.wheel.mouseY = 700;
   m.Translate(wheel, 0, out);
-  EXPECT_EQ(Describe(out), "down(10,20) up(11,21) wheel(-3)");
+  EXPECT_EQ(Describe(out), "down(10,20) up(11,21) wheel(-3@300,700)");
 }
 
 TEST(WindowEvents, EscapeIsBackOnceAKeyIsDown) {

@@ -111,7 +111,10 @@ void EventMapper::Translate(const SDL_Event& e, double now, std::vector<InputEve
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       float amount = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
-      out.push_back(Pointer(InputEvent::Type::Wheel, 0, amount));
+      // The wheel scrolls what is under the pointer.
+      InputEvent ev = Pointer(InputEvent::Type::Wheel, float(e.wheel.mouseX), float(e.wheel.mouseY));
+      ev.wheel = amount;
+      out.push_back(ev);
       break;
     }
     case SDL_FINGERDOWN:
