@@ -112,7 +112,8 @@ void EventMapper::Translate(const SDL_Event& e, double now, std::vector<InputEve
       float amount = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
       // The wheel scrolls what is under the pointer.
-      InputEvent ev = Pointer(InputEvent::Type::Wheel, float(e.wheel.mouseX), float(e.wheel.mouseY));
+      InputEvent ev =
+          Pointer(InputEvent::Type::Wheel, float(e.wheel.mouseX), float(e.wheel.mouseY));
       ev.wheel = amount;
       out.push_back(ev);
       break;
