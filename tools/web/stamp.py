@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Stamps the web site: writes sw.js from web/sw.js with the build's stamp (a hash over every
-file) and its file list, and version.json with the game's version (CMake's, as --version and the
-.deb have it), the stamp and the files' sizes. usage: stamp.py SITE SW_TEMPLATE VERSION"""
+"""Stamps the web site: writes loader.js from web/loader.js with the sizes of the files it
+downloads (its progress bar's totals), sw.js from web/sw.js with the build's stamp (a hash over
+every file) and its file list, and version.json with the game's version (CMake's, as --version
+and the .deb have it), the stamp and the files' sizes.
+usage: stamp.py SITE SW_TEMPLATE VERSION LOADER_TEMPLATE"""
 import hashlib
 import json
 import pathlib
@@ -10,7 +12,13 @@ import sys
 site = pathlib.Path(sys.argv[1])
 template = pathlib.Path(sys.argv[2]).read_text()
 release = sys.argv[3]
-files = sorted(p.name for p in site.iterdir() if p.is_file() and p.name not in ("version.json", "sw.js"))
+loader = pathlib.Path(sys.argv[4]).read_text()
+downloads = ["deskpick.js", "deskpick.wasm", "deskpick.data", "rest.data"]
+(site / "loader.js").write_text(loader.replace("@SIZES@", json.dumps(
+    {n: (site / n).stat().st_size for n in downloads}, sort_keys=True)))
+# The manifest's screenshots are for the install sheet only: the offline copy does without them.
+files = sorted(p.name for p in site.iterdir() if p.is_file() and p.name not in ("version.json", "sw.js")
+               and not p.name.startswith("screenshot-"))
 h = hashlib.sha256(template.encode())
 sizes = {}
 for name in files:

@@ -14,11 +14,12 @@ const viewports = {
   // An iPhone-sized phone with a notch: its safe area comes in as env(safe-area-inset-*).
   phone: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, insets: { top: 47, bottom: 34 } },
   tablet: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true, insets: { top: 24, bottom: 20 } },
+  landscape: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, insets: { top: 0, bottom: 21 } },
 };
 
-function serve() {
+function serve(dir) {
   return new Promise((resolve, reject) => {
-    const p = spawn("/usr/bin/python3", [path.join(root, "tools/web/serve.py"), "--dir", site, "--port", "0"],
+    const p = spawn("/usr/bin/python3", [path.join(root, "tools/web/serve.py"), "--dir", dir || site, "--port", "0"],
       { stdio: ["ignore", "pipe", "inherit"] });
     p.on("error", reject);
     p.stdout.once("data", (d) => {
@@ -57,9 +58,10 @@ async function launch(userDataDir) {
   return browser;
 }
 
-async function openPage(browser, url, kind) {
+async function openPage(browser, url, kind, before) {
   const v = viewports[kind || "phone"];
   const page = await browser.newPage();
+  if (before) await before(page);
   page.logs = [];
   page.on("console", (m) => page.logs.push(m.text()));
   page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message + " " + (e.stack || "")));
@@ -74,7 +76,7 @@ async function openPage(browser, url, kind) {
     });
   }, v.insets);
   await page.goto(url, { waitUntil: "load" });
-  await page.waitForFunction("window.deskpickReady === true || window.deskpickBlocked === true", { timeout: 120000 });
+  await page.waitForFunction("window.deskpickReady === true || window.deskpickBlocked === true || !!window.deskpickFailed", { timeout: 120000 });
   return page;
 }
 

@@ -125,31 +125,28 @@ async function reloadKeepsRecord() {
   });
 }
 
-// A first visit plays the title before the portraits are in; a touch meanwhile waits with the
-// progress bar shown and never reaches the game, which starts once they are in.
+// A first visit plays the title before the portraits are in; a Start tapped meanwhile is held
+// (a small progress strip, not the loading screen) and starts the game once they are in, with
+// no second tap.
 async function titleBeforeTheRest() {
   await withBrowser(async (browser, server) => {
-    const page = await browser.newPage();
-    page.logs = [];
-    page.on("console", (m) => page.logs.push(m.text()));
-    await page.emulate({ viewport: b.viewports.phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
-    await page.setRequestInterception(true);
     let held = null;
-    page.on("request", (r) => { if (r.url().includes("rest.data")) held = r; else r.continue(); });
-    await page.goto(server.url + "?nosw&" + offline, { waitUntil: "load" });
-    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline, "phone", async (p) => {
+      await p.setRequestInterception(true);
+      p.on("request", (r) => { if (r.url().includes("rest.data")) held = r; else r.continue(); });
+    });
     const g = game(page);
     await g.start();
     await sleep(1000);
     check(held !== null, "the rest was not asked for");
-    const loading = await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
-    check(loading !== "none", "no progress shown for a touch before the rest is in");
+    const shown = await page.evaluate(() => ({
+      loading: getComputedStyle(document.getElementById("loading")).display,
+      pending: getComputedStyle(document.getElementById("pending")).display,
+    }));
+    check(shown.loading === "none" && shown.pending !== "none", "while the rest comes: " + JSON.stringify(shown));
     check(!(await g.find(GRID) || {}).active, "the game started without its portraits");
     held.continue();
-    await g.waitActive(START);
-    await page.waitForFunction("getComputedStyle(document.getElementById('loading')).display === 'none'", { timeout: 20000 });
-    await g.tap(START);
-    await g.waitActive(GRID);
+    await g.waitActive(GRID, 20000);
     await sleep(1500);
     const { count } = await g.portrait(true);
     check(count > 1, "board of " + count);
@@ -280,26 +277,251 @@ async function offlineSecondVisit() {
   });
 }
 
+// A second tab says the game is open elsewhere, in the page's language, downloads nothing of
+// the game, and takes over once the first tab is closed.
 async function secondTabWaits() {
   await withBrowser(async (browser, server) => {
     const url = server.url + "?nosw&" + offline;
     const one = await b.openPage(browser, url);
     const g = game(one);
     await g.waitActive(START);
-    const two = await b.openPage(browser, url);
+    const two = await b.openPage(browser, url, "phone", (p) => p.evaluateOnNewDocument(() =>
+      Object.defineProperty(navigator, "languages", { get: () => ["ja-JP", "en"] })));
     await sleep(1000);
-    const blocked = await two.evaluate(() => window.deskpickBlocked === true);
-    check(blocked, "second tab was not stopped");
-    const started = (await two.evaluate(() => Module.deskpickLogs)).some((l) => l.includes("deskpick starting"));
-    check(!started, "second tab started the game");
-    await two.close();
-    await one.bringToFront();
-    await g.start();
-    await g.waitActive(GRID);
-    await one.evaluate(() => Module.deskpickStorage.idle());
-    const st = await one.evaluate(() => ({ v: Module.deskpickStorage.verified, f: Module.deskpickStorage.failures }));
+    const seen = await two.evaluate(() => ({
+      blocked: window.deskpickBlocked === true,
+      text: document.getElementById("message").textContent,
+      lang: document.documentElement.lang,
+      fetched: performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /deskpick\.(wasm|data|js)/.test(n)),
+    }));
+    check(seen.blocked && seen.lang === "ja" && /別のタブ/.test(seen.text), "second tab: " + JSON.stringify(seen));
+    check(seen.fetched.length === 0, "second tab downloaded " + seen.fetched);
+    await one.close();
+    await two.bringToFront();
+    await two.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    await game(two).waitActive(START);
+    const st = await two.evaluate(() => ({ v: Module.deskpickStorage.verified, f: Module.deskpickStorage.failures }));
     check(st.f === 0, "storage " + JSON.stringify(st));
   });
+}
+
+// A browser without WebGL or without WebAssembly is told so, in its language, before anything
+// of the game downloads.
+async function missingFeaturesTold() {
+  const cases = [
+    { lang: ["zh-TW"], hide: "webgl", key: "noWebGL", text: /WebGL/, want: "zh-Hant" },
+    { lang: ["fr-FR", "de"], hide: "wasm", key: "noWasm", text: /WebAssembly/, want: "en" },
+    { lang: [], hide: "webgl", key: "noWebGL", text: /WebGL 不可用/, want: "zh-Hans" },
+  ];
+  await withBrowser(async (browser, server) => {
+    for (const c of cases) {
+      const page = await b.openPage(browser, server.url + "?nosw", "phone", (p) => p.evaluateOnNewDocument((c) => {
+        Object.defineProperty(navigator, "languages", { get: () => c.lang });
+        Object.defineProperty(navigator, "language", { get: () => c.lang[0] || "" });
+        if (c.hide === "wasm") delete window.WebAssembly;
+        const get = HTMLCanvasElement.prototype.getContext;
+        if (c.hide === "webgl") HTMLCanvasElement.prototype.getContext = function (k, o) { return /webgl/.test(k) ? null : get.call(this, k, o); };
+      }, c));
+      const seen = await page.evaluate(() => ({
+        failed: window.deskpickFailed, text: document.getElementById("message").textContent, lang: document.documentElement.lang,
+        fetched: performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /deskpick\./.test(n)),
+      }));
+      check(seen.failed === c.key && c.text.test(seen.text) && seen.lang === c.want, JSON.stringify(c) + " -> " + JSON.stringify(seen));
+      check(seen.fetched.length === 0, "downloaded " + seen.fetched);
+      await page.close();
+    }
+  });
+}
+
+// A full quota: the push to IndexedDB aborts. The player is told, the queue moves on, and once
+// there is room again the retried save lands: a reload keeps the run's hire and the record.
+async function fullQuotaIsTold() {
+  await withBrowser(async (browser, server) => {
+    const url = server.url + "?nosw&" + offline;
+    const page = await b.openPage(browser, url);
+    const g = game(page);
+    await g.waitActive(START);
+    await page.evaluate(() => Module.deskpickStorage.idle());
+    const first = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
+    const cdp = await page.target().createCDPSession();
+    const origin = server.url.replace(/\/$/, "");
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 4096 });
+    await g.start();
+    await g.waitActive(GRID);
+    await sleep(1500);
+    await g.tapRect((await g.portrait(true)).obj.rect);
+    await g.waitActive("Canvas/GamePanel/ResultPanel", 40000);
+    const hired = (await g.comp("Canvas/GamePanel", "PanelController")).naiteisyaList;
+    await g.waitActive("SaveNotice/Strip", 10000);
+    const st = await page.evaluate(() => ({ busy: Module.deskpickStorage.busy, f: Module.deskpickStorage.failures }));
+    check(st.f > 0 && !st.busy, "storage under a full quota " + JSON.stringify(st));
+    check(page.logs.some((l) => /storage: sync failed: QuotaExceededError|storage: .*quota/i.test(l)), "no quota failure logged");
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin });
+    // The game retries the push every couple of seconds.
+    const end = Date.now() + 15000;
+    while ((await g.find("SaveNotice/Strip") || {}).active) {
+      check(Date.now() < end, "the save notice stayed after room came back");
+      await sleep(250);
+    }
+    await page.evaluate(() => Module.deskpickStorage.idle());
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true");
+    await game(page).waitActive(START);
+    await sleep(500);
+    const second = (await game(page).comp("VeltoRec", "VeltoRec")).app_start_times;
+    check(second === first + 1, `launch count ${first} then ${second}`);
+    const files = await b.listFiles(page, "/data");
+    const all = (await Promise.all(files.map((f) => b.readFile(page, f)))).map(String).join("\n");
+    check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept`);
+  });
+}
+
+// The hired list scrolls from a gap between its cards, by touch, mouse drag and the wheel.
+async function listScrollsFromGaps() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline);
+    const g = game(page);
+    await g.waitActive(START);
+    await sleep(3000);
+    await g.tap("Canvas/AnimationPanel/SafeArea/Menu/ListButton");
+    const end = Date.now() + 20000;
+    let view;
+    while (!(view = (await g.dump()).objects.find((o) => o.active && o.components.ScrollRect))) {
+      check(Date.now() < end, "no list");
+      await sleep(200);
+    }
+    await sleep(1000);
+    const d = await g.dump();
+    const cards = d.objects.filter((o) => o.active && o.path.startsWith(view.path + "/Content/") && o.path.split("/").length === view.path.split("/").length + 2);
+    check(cards.length > 2, "cards " + cards.length);
+    const [a, c] = [cards[0].rect, cards[1].rect];
+    const scale = await page.evaluate(() => Math.min(window.devicePixelRatio || 1, 2));
+    // Between the first two cards of the top row, in CSS pixels.
+    const x = (a[0] + a[2] + c[0]) / 2 / scale, y = (a[1] + a[3] / 2) / scale;
+    const pos = async () => (await g.comp(view.path, "ScrollRect")).verticalNormalizedPosition;
+    const p0 = await pos();
+    await page.touchscreen.touchStart(x, y);
+    for (let i = 1; i <= 10; i++) await page.touchscreen.touchMove(x, y - 20 * i);
+    await page.touchscreen.touchEnd();
+    await sleep(300);
+    const p1 = await pos();
+    check(p1 < p0, `touch drag from a gap: ${p0} -> ${p1}`);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; i++) await page.mouse.move(x, y - 15 * i);
+    await page.mouse.up();
+    await sleep(300);
+    const p2 = await pos();
+    check(p2 < p1, `mouse drag from a gap: ${p1} -> ${p2}`);
+    await page.mouse.move(x, y);
+    await page.mouse.wheel({ deltaY: 300 });
+    await sleep(300);
+    const p3 = await pos();
+    check(p3 < p2, `wheel over a gap: ${p2} -> ${p3}`);
+  });
+}
+
+// Phone held sideways: a hint to turn it, and the run holds until it is upright again.
+async function landscapeHolds() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline);
+    const g = game(page);
+    await g.start();
+    await g.waitActive(GRID);
+    await sleep(1000);
+    const v = b.viewports;
+    await page.setViewport(v.landscape);
+    await sleep(300);
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+    check(shown !== "none", "no hint to turn the phone");
+    const t1 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    await sleep(1000);
+    const t2 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    check(t1 === t2, `timer ran while sideways: ${t1} -> ${t2}`);
+    await page.setViewport(v.phone);
+    await sleep(1000);
+    const t3 = (await g.comp("Canvas/GamePanel", "PanelController")).timer;
+    const hidden = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+    check(hidden === "none" && t3 < t2, `upright again: hint ${hidden}, timer ${t2} -> ${t3}`);
+  });
+}
+
+async function swReady(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction("navigator.serviceWorker.controller !== null", { timeout: 30000 });
+}
+async function cachedFiles(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const k of (await caches.keys()).filter((k) => k.startsWith("deskpick-"))) out[k] = (await (await caches.open(k)).keys()).length;
+    return out;
+  });
+}
+
+// A cache cleared by hand is filled again on the next online visit, and offline play comes back.
+async function clearedCacheRefills() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?" + offline);
+    await swReady(page);
+    const full = await cachedFiles(page);
+    check(Object.keys(full).length === 1, "caches " + JSON.stringify(full));
+    await page.evaluate(async () => { for (const k of await caches.keys()) await caches.delete(k); });
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    const end = Date.now() + 20000;
+    let now;
+    while (JSON.stringify(now = await cachedFiles(page)) !== JSON.stringify(full)) {
+      check(Date.now() < end, `cache after clearing: ${JSON.stringify(now)}, want ${JSON.stringify(full)}`);
+      await sleep(250);
+    }
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    await game(page).waitActive(START);
+  });
+}
+
+// A returning player gets a new build by a prompt between runs; the page updates on a tap and
+// the record is kept.
+async function updateIsOffered() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "deskpick-site-"));
+  fs.cpSync(b.site, dir, { recursive: true });
+  const server = await b.serve(dir);
+  const browser = await b.launch();
+  try {
+    const url = server.url + "?" + offline;
+    const page = await b.openPage(browser, url);
+    await swReady(page);
+    const g = game(page);
+    await g.waitActive(START);
+    await page.evaluate(() => Module.deskpickStorage.idle());
+    const first = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
+    const old = Object.keys(await cachedFiles(page))[0];
+    // A new build: another version of the worker.
+    const sw = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+    fs.writeFileSync(path.join(dir, "sw.js"), sw.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1next"'));
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    await game(page).waitActive(START);
+    await page.waitForFunction("getComputedStyle(document.getElementById('update')).display !== 'none'", { timeout: 30000 });
+    const text = await page.evaluate(() => document.getElementById("update").textContent);
+    check(text === "有新版本，点此更新", "prompt " + text);
+    const box = await (await page.$("#update")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForNavigation({ waitUntil: "load", timeout: 30000 });
+    await page.waitForFunction("window.deskpickReady === true", { timeout: 60000 });
+    await game(page).waitActive(START);
+    await sleep(500);
+    const caches = await cachedFiles(page);
+    check(Object.keys(caches).length === 1 && Object.keys(caches)[0] === old + "next", "caches after the update " + JSON.stringify(caches));
+    const second = (await game(page).comp("VeltoRec", "VeltoRec")).app_start_times;
+    check(second === first + 2, `launch count ${first} then ${second} after two reloads`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(browser.dataDir, { recursive: true, force: true });
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // The same script and seed on the native headless build and in the browser.
@@ -337,6 +559,12 @@ const cases = {
   share_uses_web_share: shareUsesWebShare,
   offline_second_visit: offlineSecondVisit,
   second_tab_waits: secondTabWaits,
+  missing_features_told: missingFeaturesTold,
+  full_quota_is_told: fullQuotaIsTold,
+  list_scrolls_from_gaps: listScrollsFromGaps,
+  landscape_holds: landscapeHolds,
+  cleared_cache_refills: clearedCacheRefills,
+  update_is_offered: updateIsOffered,
   same_frame_as_native: sameFrameAsNative,
 };
 

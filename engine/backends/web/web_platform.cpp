@@ -15,6 +15,8 @@
 #include "engine/application.h"
 #include "engine/language.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/world.h"
 
 namespace engine::web {
 namespace {
@@ -42,6 +44,9 @@ EM_JS(void, JsAudio, (int on), {
   if (ctx) { if (on) ctx.resume().catch(function() {}); else ctx.suspend().catch(function() {}); }
 });
 EM_JS(void, JsFrameShown, (int n), { performance.mark("deskpick-frame-" + n); });
+EM_JS(void, JsLanguage, (const char* lang), {
+  if (Module.deskpickLanguage) Module.deskpickLanguage(UTF8ToString(lang));
+});
 EM_JS(void, JsWatchPage, (), {
   var call = function(name) { return function() { Module["_" + name](); }; };
   window.addEventListener("pagehide", call("deskpick_web_pagehide"));
@@ -75,11 +80,25 @@ std::string MapLanguage(const std::string& tag) {
 }
 
 bool g_hidden = false;
+bool g_turned = false;  // a phone held sideways: the page shows its hint, the game holds
+
+void PushWindowEvent(Uint8 which) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = which;
+  SDL_PushEvent(&e);
+}
 
 void RunOneFrame() {
   if (!g_hooks || g_stopped) return;
   static int shown = 0;
   const bool more = g_hooks->frame();
+  // The page's language follows the game's (its loader texts, lang="…").
+  static std::string language;
+  if (const std::string& now = Application::systemLanguage(); now != language) {
+    language = now;
+    JsLanguage(language.c_str());
+  }
   // The page's record of the splash and the title's first frame, for the start-up benchmark.
   if (shown < 2) JsFrameShown(++shown);
   if (!more) {
@@ -94,7 +113,7 @@ void RunOneFrame() {
 void GoBackground(bool hidden) {
   if (hidden == g_hidden) return;
   g_hidden = hidden;
-  JsAudio(hidden ? 0 : 1);
+  JsAudio(hidden || g_turned ? 0 : 1);
   // Animation frames stop on a hidden page: handle the notices and the save now.
   if (hidden) {
     RunOneFrame();
@@ -105,6 +124,8 @@ void GoBackground(bool hidden) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   // SDL's own listener has queued the window's hidden/shown event by now.
   GoBackground(e->hidden != 0);
+  // Shown again while still held sideways: the game stays held behind the hint.
+  if (!e->hidden && g_turned) PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
   return EM_FALSE;
 }
 
@@ -173,11 +194,24 @@ int __wrap_fsync(int fd) {
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_pagehide() {
   // A page being left may never be shown again: say so as the platform would.
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_HIDDEN;
-  SDL_PushEvent(&e);
+  engine::web::PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
   engine::web::GoBackground(true);
+}
+
+// A phone turned sideways (on != 0) or upright again: the game is held as on a hidden page
+// while the page asks for it to be turned back.
+EMSCRIPTEN_KEEPALIVE void deskpick_web_turned(int on) {
+  using namespace engine::web;
+  if (g_turned == (on != 0)) return;
+  g_turned = on != 0;
+  if (g_hidden) return;  // the hidden page holds it already
+  PushWindowEvent(g_turned ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN);
+  JsAudio(g_turned ? 0 : 1);
+}
+
+// The scene on screen, for the page's update offer (made between runs only).
+EMSCRIPTEN_KEEPALIVE const char* deskpick_web_scene() {
+  return engine::SceneManager::activeSceneName().c_str();
 }
 
 // The state dump as JSON text (malloc'd; the caller frees it), "" when no game runs.
@@ -187,6 +221,21 @@ EMSCRIPTEN_KEEPALIVE char* deskpick_web_dump() {
   char* out = static_cast<char*>(std::malloc(text.size() + 1));
   if (out) std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
+}
+
+// The page's answer to each push of the data folder to IndexedDB (after its read-back). A failed
+// push, a full quota included, is a failed save: the player is told and the push is retried
+// with the other failing saves until one lands.
+EMSCRIPTEN_KEEPALIVE void deskpick_web_storage_result(int ok) {
+  static constexpr const char* kWhat = "IndexedDB";
+  if (ok) {
+    engine::SaveHealth::Recovered(kWhat);
+    return;
+  }
+  engine::SaveHealth::Failed(kWhat, [] {
+    engine::web::SyncStorage();
+    return false;  // the page's next answer says whether it landed
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {
