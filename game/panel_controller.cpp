@@ -243,11 +243,20 @@ void PanelController::EndRun(const Q& shown) {
     if (_animator) _animator->SetTrigger("result");
   }
   StartCoroutine(Clear());
+  newBest_ = GameManager::instance()->OfferRun(int(_naiteisyaList.size()));
+  KeepHires();
+}
+
+void PanelController::KeepHires() {
   auto& nList = GameManager::instance()->saveData.nList;
   for (const auto& name : _naiteisyaList)
     if (std::find(nList.begin(), nList.end(), name) == nList.end()) nList.push_back(name);
-  newBest_ = GameManager::instance()->OfferRun(int(_naiteisyaList.size()));
   GameManager::instance()->Save();
+}
+
+void PanelController::OnApplicationPause(bool paused) {
+  // The best run is offered at the run's end only: a part of a run is not a run.
+  if (paused && InRun() && !_naiteisyaList.empty()) KeepHires();
 }
 
 void PanelController::MissEffect(const Q& q) {

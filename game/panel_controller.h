@@ -65,6 +65,8 @@ class PanelController : public engine::Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // Going to the background mid-run keeps the hires so far in the record (see KeepHires).
+  void OnApplicationPause(bool paused) override;
   void Dump(engine::Json& out) const override;
 
   void ActiveEventSystem();
@@ -93,6 +95,10 @@ class PanelController : public engine::Component {
   const Q* Current() const;
   // `shown` is the question on screen when the run ends.
   void EndRun(const Q& shown);
+  // Adds this run's hires to the record's hired list (once each) and stores it: at the run's
+  // end, and when the app goes to the background mid-run, so that a page or app the system
+  // ends while away still has them. The run itself goes on if the player comes back.
+  void KeepHires();
   // Slot index shown by each grid button, so a tap knows its image.
   engine::Image* SlotImage(engine::Button* btn) const;
   // Sets the pause dialog and the framework's game pause together.

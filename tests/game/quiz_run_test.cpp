@@ -278,6 +278,34 @@ TEST_F(QuizRun, LeavingARunStoresNothingButStillCountsIt) {
   EXPECT_EQ(PanelController::gameCount, 1);
 }
 
+// A page or app the system may end while away: the hires so far are in the stored record as
+// it goes, the run goes on when it comes back, and its end adds nobody twice nor a part-run best.
+TEST_F(QuizRun, GoingAwayMidRunStoresTheHiresSoFarAndTheRunGoesOn) {
+  gm()->saveData.nList = {"chara02_a"};
+  StartRun(InOrder({{"chara01", 4}, {"chara03", 4}, {"chara01", 4}, {"chara04", 4}}));
+  UntilPlaying();
+  TapRight();
+  TapRight();
+  using T = engine::InputEvent::Type;
+  world().pendingInput().push_back({T::Pause, 0, 0, 0, true});
+  Step();
+  auto stored =
+      engine::JsonUtility::FromJson<game::SaveData>(engine::PlayerPrefs::GetString("SAVEDATA"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->nList, (std::vector<std::string>{"chara02_a", "chara01_a", "chara03_a"}));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("BESTRUN"));
+  world().pendingInput().push_back({T::Pause, 0, 0, 0, false});
+  Step();
+  ASSERT_FALSE(pc()->_endFlag);
+  TapRight();
+  SetTimer(engine::Time::deltaTime() / 2);
+  Step();
+  ASSERT_TRUE(pc()->_endFlag);
+  EXPECT_EQ(gm()->saveData.nList,
+            (std::vector<std::string>{"chara02_a", "chara01_a", "chara03_a"}));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("BESTRUN"), 3);
+}
+
 // Every count of the shipped table, and a few that are not: rows as the screen lays them out.
 TEST_F(QuizRun, GridLaysOutSquaresAsSquaresWithNoLonePortraitCentredOnTheBoard) {
   struct Case {

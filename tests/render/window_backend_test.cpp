@@ -204,10 +204,16 @@ TEST(WindowEvents, MouseLeftButtonAndWheelButNotTouchCopies) {
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.preciseY = 3;
   wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
-  wheel.wheel.mouseX = 300;
-  wheel.wheel.mouseY = 700;
+  // The wheel event's own position is not made logical by the renderer: the last motion's is.
+  wheel.wheel.mouseX = 150;
+  wheel.wheel.mouseY = 350;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 300;
+  motion.motion.y = 700;
+  m.Translate(motion, 0, out);
   m.Translate(wheel, 0, out);
-  EXPECT_EQ(Describe(out), "down(10,20) up(11,21) wheel(-3@300,700)");
+  EXPECT_EQ(Describe(out), "down(10,20) up(11,21) move(300,700) wheel(-3@300,700)");
 }
 
 TEST(WindowEvents, EscapeIsBackOnceAKeyIsDown) {

@@ -98,22 +98,25 @@ void EventMapper::Translate(const SDL_Event& e, double now, std::vector<InputEve
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events too; their mouse copies would tap twice.
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      lastMouse_ = {float(e.button.x), float(e.button.y)};
+      if (e.button.button != SDL_BUTTON_LEFT) break;
       out.push_back(Pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
                                                           : InputEvent::Type::PointerUp,
                             float(e.button.x), float(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      lastMouse_ = {float(e.motion.x), float(e.motion.y)};
       out.push_back(Pointer(InputEvent::Type::PointerMove, float(e.motion.x), float(e.motion.y)));
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       float amount = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
-      // The wheel scrolls what is under the pointer.
-      InputEvent ev =
-          Pointer(InputEvent::Type::Wheel, float(e.wheel.mouseX), float(e.wheel.mouseY));
+      // The wheel scrolls what is under the pointer: where the last motion left it, as the
+      // renderer has made that logical (it leaves the wheel event's own position as it is).
+      InputEvent ev = Pointer(InputEvent::Type::Wheel, lastMouse_.first, lastMouse_.second);
       ev.wheel = amount;
       out.push_back(ev);
       break;

@@ -41,6 +41,7 @@ class EventMapper {
   bool focusLossPending_ = false;
   double focusLossAt_ = 0;
   std::set<std::pair<std::int64_t, std::int64_t>> fingers_;  // (device, finger)
+  std::pair<float, float> lastMouse_{0, 0};  // logical position of the last mouse event
   bool hasPrimary_ = false;
   std::pair<std::int64_t, std::int64_t> primary_{0, 0};
 };
