@@ -101,7 +101,9 @@ async function reloadKeepsRecord() {
     let page = await b.openPage(browser, url);
     let g = game(page);
     await g.start();
-    const first = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
+    let first = 0;
+    for (const end = Date.now() + 20000; !first && Date.now() < end; await sleep(250))
+      first = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
     await g.waitActive(GRID);
     await sleep(1500);
     await g.tapRect((await g.portrait(true)).obj.rect);
@@ -114,9 +116,11 @@ async function reloadKeepsRecord() {
     await page.waitForFunction("window.deskpickReady === true");
     g = game(page);
     await g.waitActive(START);
-    await sleep(3000);
-    const second = (await g.comp("VeltoRec", "VeltoRec")).app_start_times;
-    check(second === first + 1, `launch count ${first} then ${second}`);
+    // The launch is counted two seconds of game time in (longer on a busy machine).
+    let second;
+    for (const end = Date.now() + 20000; Date.now() < end; await sleep(250))
+      if ((second = (await g.comp("VeltoRec", "VeltoRec")).app_start_times) === first + 1) break;
+    check(second === first + 1, `launch count ${first} then ${second}` + page.logs.filter((l) => /XPlayer|start times|storage|prefs|rror/.test(l)).join(" | "));
     const files = await b.listFiles(page, "/data");
     const all = (await Promise.all(files.map((f) => b.readFile(page, f)))).map(String).join("\n");
     check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept in ${files}`);
@@ -379,7 +383,7 @@ async function fullQuotaIsTold() {
     await game(page).waitActive(START);
     const files = await b.listFiles(page, "/data");
     const all = (await Promise.all(files.map((f) => b.readFile(page, f)))).map(String).join("\n");
-    check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept`);
+    check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept: ` + page.logs.filter((l) => /storage/.test(l)).join(" | "));
   });
 }
 
