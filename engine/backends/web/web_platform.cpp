@@ -94,10 +94,10 @@ void RunOneFrame() {
   static int shown = 0;
   const bool more = g_hooks->frame();
   // The page's language follows the game's (its loader texts, lang="…").
-  static std::string language;
-  if (const std::string& now = Application::systemLanguage(); now != language) {
+  static const char* language = nullptr;
+  if (const char* now = LanguageTag(CurrentLanguage()); now != language) {
     language = now;
-    JsLanguage(language.c_str());
+    JsLanguage(language);
   }
   // The page's record of the splash and the title's first frame, for the start-up benchmark.
   if (shown < 2) JsFrameShown(++shown);
