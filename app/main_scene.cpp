@@ -127,6 +127,7 @@ void BuildHeader(GameObject* safe, game::PanelController* pc) {
                                        if (run) run->Pause();
                                      });
   PauseIcon(pause);
+  pc->_pauseButton = pause;
 
   GameObject* prog = ui::Node("Progress", header);
   prog->rect.Place({0.5f, 0.5f}, {-34, 2}, {260, 100});

@@ -70,6 +70,7 @@ void PanelController::Start() {
     Invoke("ActiveEventSystem", 1.05f);
     // The promotion panel and the rating prompt wait for the result panel (or the title).
     corvane::CVInterruptGate::Hold(true);
+    holdingGate_ = true;
   }
   AdMobManager::instance()->DestroyBanner();
   if (gameCount > 1) AdMobManager::instance()->RequestInterstitial();
@@ -147,9 +148,15 @@ void PanelController::Update() {
 // a pause or the hold on pop-ups.
 void PanelController::OnDestroy() {
   if (paused_) SetPaused(false);
-  if (!_endFlag) corvane::CVInterruptGate::Hold(false);
+  ReleaseGate();
   if (auto* sm = SoundManager::instance(); sm && sm->bgmAudioSource)
     sm->bgmAudioSource->set_pitch(1);
+}
+
+void PanelController::ReleaseGate() {
+  if (!holdingGate_) return;
+  holdingGate_ = false;
+  corvane::CVInterruptGate::Hold(false);
 }
 
 void PanelController::SetPaused(bool paused) {
@@ -222,7 +229,8 @@ void PanelController::click(engine::Button* btn) {
 void PanelController::EndRun(const Q& shown) {
   if (_timerImage) _timerImage->fillAmount = 0;
   _endFlag = true;
-  corvane::CVInterruptGate::Hold(false);
+  ReleaseGate();
+  if (_pauseButton) _pauseButton->SetActive(false);
   if (_borderM && _borderM->color.a > 0) {
     borderFrom_ = _borderM->color.a;
     sinceEnd_ = 0;

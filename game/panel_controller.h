@@ -50,8 +50,10 @@ class PanelController : public engine::Component {
   engine::Ref<engine::GameObject> _noHireView;
   engine::Ref<engine::GameObject> _confetti;
   engine::Ref<engine::GameObject> _newBestMark;
-  // Resume and End run, over the screen while the run is paused.
+  // Resume and End run, over the screen while the run is paused; the header's button that
+  // opens it (hidden once the run is over).
   engine::Ref<engine::GameObject> _pauseDialog;
+  engine::Ref<engine::GameObject> _pauseButton;
 
   // Run state.
   int _proglessNum = 0;
@@ -103,8 +105,11 @@ class PanelController : public engine::Component {
   engine::Image* SlotImage(engine::Button* btn) const;
   // Sets the pause dialog and the framework's game pause together.
   void SetPaused(bool paused);
+  // Ends this run's hold on the framework's pop-ups (once).
+  void ReleaseGate();
 
   bool paused_ = false;
+  bool holdingGate_ = false;
   bool inputWasOn_ = false;  // the event system's state when the pause began
   bool newBest_ = false;
   float borderFrom_ = -1;  // the border's alpha when the run ended, faded out until the panel

@@ -2,6 +2,7 @@
 // scene change or teardown that released the hold.
 #include "framework/core/cv_interrupt_gate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace corvane {
 namespace {
 
 struct Gate {
-  bool held = false;
+  int held = 0;
   std::vector<std::function<void()>> waiting;
   std::uint64_t hook = 0;
 };
@@ -23,7 +24,7 @@ Gate& gate() {
 
 void Drain() {
   Gate& g = gate();
-  if (g.held || g.waiting.empty()) return;
+  if (g.held > 0 || g.waiting.empty()) return;
   auto due = std::exchange(g.waiting, {});
   for (auto& fn : due)
     if (fn) fn();
@@ -32,16 +33,17 @@ void Drain() {
 }  // namespace
 
 void CVInterruptGate::Hold(bool held) {
-  gate().held = held;
+  int& n = gate().held;
+  n = held ? n + 1 : std::max(0, n - 1);
 }
 
 bool CVInterruptGate::IsHeld() {
-  return gate().held;
+  return gate().held > 0;
 }
 
 void CVInterruptGate::WhenOpen(std::function<void()> fn) {
   Gate& g = gate();
-  if (!g.held) {
+  if (g.held == 0) {
     if (fn) fn();
     return;
   }

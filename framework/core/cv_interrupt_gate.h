@@ -8,6 +8,8 @@ namespace corvane {
 
 // Main thread only. A game holds the gate for the length of a timed run; a pop-up whose moment
 // comes meanwhile waits and opens at the first frame after the hold ends, in the order asked.
+// Holds count: each Hold(true) is ended by its own Hold(false), so a run that ends while the
+// next has started (a scene reloaded over it) does not open the gate under the new one.
 class CVInterruptGate {
  public:
   static void Hold(bool held);

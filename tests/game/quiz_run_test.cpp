@@ -546,6 +546,15 @@ TEST_F(QuizRun, LeavingAPausedRunLetsTimeRunAgain) {
   EXPECT_FALSE(corvane::CVInterruptGate::IsHeld());
 }
 
+TEST_F(QuizRun, ARunStartedOverAnotherKeepsItsOwnHoldOnPopUps) {
+  StartRun(Endless());
+  UntilPlaying();
+  StartRun(Endless());  // the screen loaded again over the running one
+  EXPECT_TRUE(corvane::CVInterruptGate::IsHeld());
+  UntilEnd();
+  EXPECT_FALSE(corvane::CVInterruptGate::IsHeld());
+}
+
 TEST_F(QuizRun, PopUpsAskedForDuringARunWaitForItsEnd) {
   int shown = 0;
   StartRun(Endless());
