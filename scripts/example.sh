@@ -2,7 +2,8 @@
 # example.sh: installs Corvane from build/release into a staging prefix and uses only that
 # installed package, the way a game outside this tree does:
 #   - every installed header compiles on its own with the package's pkg-config flags, and no
-#     internal header was installed;
+#     internal header was installed; each component is found on its own, and a missing one is
+#     named;
 #   - docs/hello.md's files, extracted into a folder outside the tree, build with CMake and with
 #     plain pkg-config, and its script runs headless;
 #   - examples/ builds (no C++ standard set there); the counter app is played twice against the
@@ -30,6 +31,36 @@ cflags=$(pkg-config --cflags corvane)
 (cd "$stage/include/corvane" && find . -name '*.h' | sed 's|^\./||' | sort) |
   xargs -P"$jobs" -I{} sh -c 'echo "#include \"$1\"" | c++ -x c++ -fsyntax-only -Wall $2 - ||
     { echo "example: $1 does not compile on its own" >&2; exit 255; }' _ {} "$cflags"
+
+echo "-- find_package(Corvane COMPONENTS ...) one by one"
+probe=$(mktemp -d)
+cat >"$probe/CMakeLists.txt" <<'CM'
+cmake_minimum_required(VERSION 3.25)
+project(probe CXX)
+find_package(Corvane 0.1 REQUIRED COMPONENTS ${ASK})
+set(have "")
+foreach(c engine backend_sdl backend_headless runner services framework)
+  if(TARGET Corvane::${c})
+    list(APPEND have ${c})
+  endif()
+endforeach()
+message(STATUS "have: ${have}")
+CM
+while read -r ask want; do
+  got=$(cmake -S "$probe" -B "$probe/b-$ask" -DCMAKE_PREFIX_PATH="$stage" -DASK="$ask" 2>&1 |
+    sed -n 's/^-- have: //p')
+  [ "$got" = "$want" ] || { echo "example: component $ask gave '$got', not '$want'" >&2; exit 1; }
+done <<'LIST'
+engine engine
+services engine;services
+framework engine;services;framework
+runner engine;backend_sdl;backend_headless;runner
+LIST
+if cmake -S "$probe" -B "$probe/b-bad" -DCMAKE_PREFIX_PATH="$stage" -DASK="framework;nosuch" \
+  >"$probe/bad.txt" 2>&1 || ! grep -q "missing component nosuch" "$probe/bad.txt"; then
+  echo "example: an unknown component was not named" >&2; cat "$probe/bad.txt" >&2; exit 1
+fi
+rm -rf "$probe"
 
 echo "-- docs/hello.md, outside the tree"
 hello=$(mktemp -d)
