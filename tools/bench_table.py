@@ -9,8 +9,10 @@ import sys
 GOALS = [
     ("BM_HeadlessFrame/640/1136", "frame 640x1136 vs bare SDL loop", "<= 1.2x, < 2 ms", 1.2),
     ("BM_HeadlessFrame/1080/1920", "frame 1080x1920 vs bare SDL loop", "<= 1.2x, < 5 ms", 1.2),
+    ("BM_GameScreenFrameVsPixman/640/1136", "36-portrait frame vs pixman compositing its list",
+     "<= 1.1x", 1.1),
     ("BM_GameScreenFrame/640/1136", "game screen 36 grid vs bare loop", "<= 1.2x, < 2 ms", 1.2),
-    ("BM_ColdStart", "cold start vs bare SDL start", "<= 1.5x, < 100 ms", 1.5),
+    ("BM_ColdStart", "cold start vs bare SDL program drawing a texture", "<= 1.5x, < 100 ms", 1.5),
     ("BM_WarningPhaseFrame/640/1136", "warning phase frame vs the same frame without",
      "<= 1.1x", 1.1),
 ]
@@ -113,7 +115,7 @@ def main(paths):
             unit = b.get("unit", "x")
             value = f"{b['ratio']:.2f}x" if unit == "x" else f"{b['ratio']:.1f} {unit}"
             extra = ", ".join(filter(None, [extra] + [
-                f"{k}={b[k]:.1f}" for k in sorted(b) if k.endswith(("_MiB", "_MB")) or k == "fps"
+                f"{k}={b[k]:.1f}" for k in sorted(b) if k.endswith(("_MiB", "_MB", "_kpx")) or k == "fps"
                 or k == "frames"]))
             rows.append((figure, value, goal_text, ok, extra))
     widths = [max(len(r[i]) for r in rows + [("figure", "ratio", "goal", "", "")]) for i in range(4)]

@@ -96,6 +96,13 @@ class Game:
             bare.append(float(out.split()[0]) - t0)
         return statistics.median(ours) * 1e3, statistics.median(bare) * 1e3
 
+    def first_frame_rss(self):
+        """Peak RSS of a run that quits after its first frame."""
+        script = os.path.join(self.tmp, "first.txt")
+        with open(script, "w") as f:
+            f.write("frames 1\nquit\n")
+        return statistics.median(run(self.args(script))[1] for _ in range(3))
+
     def bare_rss(self):
         mode = "--headless" if self.headless else "--window"
         _, rss = run([self.bare, mode, font_file(self.exe), PICTURE, "2"])
@@ -124,6 +131,69 @@ class Game:
         return 100.0 * (c1 - c0) / (t1 - t0)
 
 
+# Cores the window figures that compare two runs are pinned to (others use the machine too).
+CORES = os.environ.get("DESKPICK_BENCH_CORES", "0")
+WARNING_SCRIPT = ("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\nwait 13\n"
+                  "quit\n")
+# With that script: the question is on screen and calm from 4.5 s after the first frame, and
+# its last five seconds (border, glow, timer bar) run from 9.5 s.
+CALM, WARNING = (4.5, 7.5), (9.5, 12.5)
+
+
+def pinned(args):
+    return ["taskset", "-c", CORES] + args
+
+
+def phase(stats, span):
+    """Median frame work (ms) and mean pixels sent of the frames that ended within span."""
+    at, ms, px = stats.get("at", []), stats.get("ms", []), stats.get("px", [])
+    sel = [i for i, t in enumerate(at) if span[0] <= t < span[1]]
+    if not sel or len(px) < len(at):
+        return float("nan"), float("nan")
+    return statistics.median(ms[i] for i in sel), sum(px[i] for i in sel) / len(sel)
+
+
+def warning_phase(g):
+    """Warning-phase frames against the calm frames of the same run, medians of three runs."""
+    script = os.path.join(g.tmp, "warning.txt")
+    with open(script, "w") as f:
+        f.write(WARNING_SCRIPT)
+    work, pixels, detail = [], [], {}
+    for _ in range(3):
+        env = g.stats_env()
+        run(pinned(g.args(script)), env)
+        stats = read_stats(env["DESKPICK_FRAME_STATS"])
+        (cw, cp), (ww, wp) = phase(stats, CALM), phase(stats, WARNING)
+        work.append(ww / cw)
+        pixels.append(wp / cp)
+        detail = {"calm_ms": cw, "warning_ms": ww, "calm_px": cp, "warning_px": wp}
+    return statistics.median(pixels), statistics.median(work), detail
+
+
+def cpu_seconds(args, env):
+    """User + system CPU of a whole run."""
+    p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                         cwd=tempfile.gettempdir())
+    _, status, usage = os.wait4(p.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{args[0]} exited with {status}")
+    return usage.ru_utime + usage.ru_stime
+
+
+def scaled_window(g):
+    """The full session in a window shrunk to fit a 1920x1080 screen (its own Xvfb) against
+    the same session at 1:1 on this one, runs interleaved; CPU of the whole run."""
+    scaled, plain = [], []
+    for _ in range(3):
+        env = dict(os.environ)
+        plain.append(cpu_seconds(pinned(g.args(SESSION)), env))
+        env.pop("DISPLAY", None)
+        scaled.append(cpu_seconds(["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"]
+                                  + pinned(g.args(SESSION)), env))
+    return statistics.median(s / p for s, p in zip(scaled, plain)), statistics.median(
+        scaled), statistics.median(plain)
+
+
 def read_stats(path):
     """The loop's frame figures; empty ones for a binary that does not write them. The worst
     frame counts from the second: the first is start-up, which the first-frame row measures
@@ -133,7 +203,7 @@ def read_stats(path):
             stats = json.load(f)
     except (OSError, ValueError):
         stats = {"frames": 0, "p50_ms": 0, "p99_ms": 0, "worst_ms": 0, "fps": 0,
-                 "first_frame_at": float("nan")}
+                 "first_frame_at": float("nan"), "ms": [], "px": [], "at": []}
     ms = stats.get("ms", [])
     stats["first_ms"] = ms[0] if ms else 0
     stats["worst_after_first_ms"] = max(ms[1:]) if len(ms) > 1 else stats["worst_ms"]
@@ -220,7 +290,20 @@ def window_part(build):
         f.write("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\nwait 12\nquit\n")
     play = g.cpu(play_script, 4.5, 10)
     pstats = read_stats(os.path.join(g.tmp, "frames.json"))
+    px_ratio, work_ratio, warn = warning_phase(g)
+    scaled, scaled_s, plain_s = scaled_window(g)
+    first_rss = g.first_frame_rss()
     return [
+        entry("warning-phase window frames vs calm: pixels sent", px_ratio, 2.0, "<= 2x",
+              calm_kpx=warn["calm_px"] / 1e3, warning_kpx=warn["warning_px"] / 1e3),
+        entry("warning-phase window frames vs calm: frame work", work_ratio, 1.3, "<= 1.3x",
+              calm_ms=warn["calm_ms"], warning_ms=warn["warning_ms"]),
+        entry("session CPU, window shrunk to 1920x1080 vs 1:1", scaled, 1.3, "<= 1.3x",
+              scaled_s_ms=scaled_s * 1e3, plain_s_ms=plain_s * 1e3),
+        entry("window first frame vs bare program on the same renderer route", first / bare_first,
+              1.1, "<= 1.1x", ours_ms=first, floor_ms=bare_first),
+        entry("window peak RSS to the first frame vs bare program + 10 MiB",
+              first_rss / (bare + 10), 1.0, "<= bare + 10 MiB", ours_MiB=first_rss, bare_MiB=bare),
         entry("session peak RSS window vs bare window + 60 MiB", rss / (bare + 60), 1.0,
               "<= bare + 60 MiB", ours_MiB=rss, bare_MiB=bare),
         entry("first frame window vs bare textured program", first / bare_first, 2.0, "<= 2x",

@@ -7,10 +7,12 @@
 #include <SDL_ttf.h>
 #include <stb_image.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -18,6 +20,17 @@ double Monotonic() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool NoHardwareGl() {
+  const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (soft && *soft && std::strcmp(soft, "0") != 0) return true;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0 &&
+        access(e.path().c_str(), R_OK | W_OK) == 0)
+      return false;
+  return true;
 }
 
 void DrawFrame(SDL_Renderer* r, SDL_Texture* picture, SDL_Texture* text, int tw, int th) {
@@ -44,8 +57,15 @@ int main(int argc, char** argv) {
   SDL_Renderer* r = nullptr;
   if (window) {
     win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 1136, 0);
-    r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-            : nullptr;
+    // The game's route: without a GPU render node, SDL's software renderer on the window's
+    // surface, never a GL renderer first.
+    if (NoHardwareGl()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    } else {
+      r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+              : nullptr;
+    }
   } else {
     offscreen = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
     r = offscreen ? SDL_CreateSoftwareRenderer(offscreen) : nullptr;

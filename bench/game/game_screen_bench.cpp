@@ -1,14 +1,17 @@
 // game_screen_bench.cpp: CPU time per frame of the real game screen with a 36-portrait grid
-// against a bare SDL loop that draws the same textures at the same sizes.
+// against a bare SDL loop that draws the same textures at the same sizes, and against pixman
+// compositing the same draw list directly.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -112,6 +115,7 @@ class BareLoop {
   }
 
  private:
+  friend class PixmanLoop;
   struct Item {
     SDL_Texture* tex = nullptr;  // none: a fill of the colour
     SDL_Rect src{}, dst{};
@@ -129,8 +133,25 @@ class BareLoop {
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) SDL_UpdateTexture(t, nullptr, argb, w * 4);
+    if (t) pixels_[t] = {std::vector<std::uint32_t>(argb, argb + std::size_t(w) * h), w, h};
     return t;
   }
+
+ public:
+  // What the pixman floor draws: the same items, their straight-alpha pixels kept.
+  struct Pixels {
+    std::vector<std::uint32_t> argb;
+    int w = 0, h = 0;
+  };
+  const std::vector<Item>& items() const { return items_; }
+  const Pixels* PixelsOf(SDL_Texture* t) const {
+    auto it = pixels_.find(t);
+    return it == pixels_.end() ? nullptr : &it->second;
+  }
+  SDL_Color background() const { return background_; }
+
+ private:
+  std::map<SDL_Texture*, Pixels> pixels_;
 
   bool AddSprite(const DrawCmd& c, Item& it) {
     const ImageData& img = *c.sprite;
@@ -230,6 +251,105 @@ class BareLoop {
   std::map<std::tuple<const ImageData*, int, int, bool>, Sized> sized_;
   std::vector<SDL_Texture*> owned_;
   std::vector<Item> items_;
+};
+
+// The pixman floor: the bare loop's items as premultiplied pixman images (premultiplied once),
+// each frame one fill and one composite each, through the same clips: a tint takes the same
+// two passes the compositor takes (a component-alpha modulation, then the blend).
+class PixmanLoop {
+ public:
+  PixmanLoop(int w, int h, const BareLoop& bare) : w_(w), h_(h) {
+    screen_.assign(std::size_t(w) * std::size_t(h), 0xff000000u);
+    dst_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, screen_.data(), w * 4);
+    bg_ = bare.background();
+    for (const BareLoop::Item& it : bare.items()) {
+      Layer l{it, nullptr};
+      if (it.tex) {
+        const BareLoop::Pixels* px = bare.PixelsOf(it.tex);
+        if (!px) continue;
+        auto found = images_.find(px);
+        if (found == images_.end()) {
+          auto& buf = buffers_.emplace_back(px->argb.size());
+          for (std::size_t i = 0; i < buf.size(); ++i) {
+            const std::uint32_t v = px->argb[i], a = v >> 24;
+            auto m = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            buf[i] = a << 24 | m((v >> 16) & 255) << 16 | m((v >> 8) & 255) << 8 | m(v & 255);
+          }
+          found = images_
+                      .emplace(px, pixman_image_create_bits(PIXMAN_a8r8g8b8, px->w, px->h,
+                                                            buf.data(), px->w * 4))
+                      .first;
+        }
+        l.image = found->second;
+      }
+      layers_.push_back(l);
+    }
+  }
+  ~PixmanLoop() {
+    for (auto& [k, img] : images_) pixman_image_unref(img);
+    pixman_image_unref(dst_);
+  }
+  PixmanLoop(const PixmanLoop&) = delete;
+  PixmanLoop& operator=(const PixmanLoop&) = delete;
+
+  void Frame() {
+    const pixman_color_t bg = C16(bg_.r, bg_.g, bg_.b, 255);
+    const pixman_rectangle16_t all{0, 0, std::uint16_t(w_), std::uint16_t(h_)};
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst_, &bg, 1, &all);
+    for (const Layer& l : layers_) {
+      const BareLoop::Item& it = l.item;
+      SDL_Rect c{0, 0, w_, h_}, d = it.dst;
+      if (it.clip) SDL_IntersectRect(&c, &it.clipRect, &c);
+      if (!SDL_IntersectRect(&d, &c, &d)) continue;
+      const bool blend = it.blend == SDL_BLENDMODE_BLEND;
+      if (!l.image) {
+        const pixman_color_t col = C16(it.r, it.g, it.b, blend ? it.a : 255);
+        const pixman_rectangle16_t r{std::int16_t(d.x), std::int16_t(d.y), std::uint16_t(d.w),
+                                     std::uint16_t(d.h)};
+        pixman_image_fill_rectangles(blend && it.a != 255 ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, dst_,
+                                     &col, 1, &r);
+        continue;
+      }
+      const int sx = it.src.x + d.x - it.dst.x, sy = it.src.y + d.y - it.dst.y;
+      const pixman_op_t op = blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+      if (it.r != 255 || it.g != 255 || it.b != 255) {
+        scratch_.resize(std::size_t(d.w) * std::size_t(d.h));
+        pixman_image_t* tmp =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, d.w, d.h, scratch_.data(), d.w * 4);
+        pixman_color_t m = C16(it.r, it.g, it.b, it.a);
+        pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+        pixman_image_set_component_alpha(mask, 1);
+        pixman_image_composite32(PIXMAN_OP_SRC, l.image, mask, tmp, sx, sy, 0, 0, 0, 0, d.w, d.h);
+        pixman_image_composite32(op, tmp, nullptr, dst_, 0, 0, 0, 0, d.x, d.y, d.w, d.h);
+        pixman_image_unref(mask);
+        pixman_image_unref(tmp);
+      } else if (it.a != 255) {
+        const pixman_color_t m{0, 0, 0, std::uint16_t(it.a * 257)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+        pixman_image_composite32(op, l.image, mask, dst_, sx, sy, 0, 0, d.x, d.y, d.w, d.h);
+        pixman_image_unref(mask);
+      } else {
+        pixman_image_composite32(op, l.image, nullptr, dst_, sx, sy, 0, 0, d.x, d.y, d.w, d.h);
+      }
+    }
+  }
+
+ private:
+  struct Layer {
+    BareLoop::Item item;
+    pixman_image_t* image;
+  };
+  static pixman_color_t C16(int r, int g, int b, int a) {
+    auto pm = [a](int c) { return std::uint16_t(((c * a + 127) / 255) * 257); };
+    return {pm(r), pm(g), pm(b), std::uint16_t(a * 257)};
+  }
+  int w_, h_;
+  SDL_Color bg_{};
+  std::vector<std::uint32_t> screen_, scratch_;
+  pixman_image_t* dst_ = nullptr;
+  std::deque<std::vector<std::uint32_t>> buffers_;
+  std::map<const BareLoop::Pixels*, pixman_image_t*> images_;
+  std::vector<Layer> layers_;
 };
 
 void ResetGameStatics() {
@@ -376,6 +496,42 @@ void BM_GameScreenFrame(benchmark::State& state) {
   state.counters["draw_cmds"] = double(dl.cmds.size());
 }
 BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same frames against pixman compositing the same draw list by hand: the compositor's
+// floor. Ours is the whole frame (the world's update as well), as a player gets it.
+void BM_GameScreenFrameVsPixman(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  GameScreen game(w, h);
+  if (!game.ok()) {
+    state.SkipWithError("no 36-portrait question on the game screen");
+    return;
+  }
+  const DrawList dl = game.Snapshot();
+  BareLoop bare(w, h, dl, game.face());
+  PixmanLoop floor(w, h, bare);
+  for (int i = 0; i < 3; ++i) floor.Frame();
+  double ours = 0, px = 0;
+  for (auto _ : state) {
+    game.Hold();
+    const double t0 = ThreadCpuSeconds();
+    game.Frame();
+    const double t1 = ThreadCpuSeconds();
+    floor.Frame();
+    const double t2 = ThreadCpuSeconds();
+    game.EndFrame();
+    ours += t1 - t0;
+    px += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = double(state.iterations());
+  state.counters["frame_ms"] = ours / n * 1e3;
+  state.counters["floor_ms"] = px / n * 1e3;
+  state.counters["ratio"] = px > 0 ? ours / px : 0;
+}
+BENCHMARK(BM_GameScreenFrameVsPixman)
+    ->Args({640, 1136})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same screen in its last seconds with and without the warning border, frames
 // alternating: what the border adds to a frame.

@@ -1,9 +1,11 @@
 // startup_bench.cpp: cold start of `deskpick --headless` to its first presented frame, against a
-// bare SDL2 program that opens the same software renderer and presents one frame.
+// bare SDL2 program that opens the same software renderer and presents one frame holding the
+// title's picture.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,13 +23,23 @@ namespace {
 
 std::string g_self;
 
+// The floor draws what a first frame needs at the least: the title's picture decoded and
+// copied as a texture, not only a clear.
 int BareStart() {
   if (SDL_Init(0) != 0) return 1;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(DESKPICK_SOURCE_ASSETS "/sprites/bg_title.png", &w, &h, &n, 4);
+  if (!px) return 1;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_UpdateTexture(t, nullptr, px, w * 4);
+  stbi_image_free(px);
   SDL_SetRenderDrawColor(r, 40, 40, 40, 255);
   SDL_RenderClear(r);
+  SDL_RenderCopy(r, t, nullptr, nullptr);
   SDL_RenderPresent(r);
+  SDL_DestroyTexture(t);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(s);
   SDL_Quit();
