@@ -2,6 +2,7 @@
 #include "app/bootstrap_objects.h"
 #include "app/save_notice.h"
 #include "app/scene_builders.h"
+#include "app/scenes.h"
 #include "app/ui_kit.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -101,3 +102,7 @@ void BuildBoot() {
 }
 
 }  // namespace app
+
+void app::stores::Overlay(engine::Context& c) {
+  c.Make<app::Overlay>();
+}

@@ -7,6 +7,7 @@
 #include "app/scene_builders.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "framework/stores.h"
 #include "game/texts.h"
 
 namespace app {
@@ -47,6 +48,12 @@ std::string Env(const char* name) {
 }
 }  // namespace
 
+void MakeStores(engine::Context& c) {
+  corvane::MakeStores(c);
+  stores::Overlay(c);
+  stores::ArtCache(c);
+}
+
 engine::AppDefinition Definition() {
   engine::AppDefinition def;
   def.name = "deskpick";
@@ -56,6 +63,7 @@ engine::AppDefinition Definition() {
   def.assetsDir = Env("DESKPICK_ASSETS");
   def.buildAssetsDir = DESKPICK_SOURCE_ASSETS;
   def.frameStatsPath = Env("DESKPICK_FRAME_STATS");
+  def.stores = MakeStores;
   def.firstScene = "Boot";
   def.setup = [](const engine::Options& opt) {
     StartServices(opt);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "app/scenes.h"
 #include "engine/context.h"
 
 namespace app::art {
@@ -16,11 +17,13 @@ namespace {
 using engine::ImageData;
 using engine::Sprite;
 
+// Every shape once per run; sprites are immutable and shared by all scenes.
+struct Cache {
+  std::map<std::string, Sprite> sprites;
+};
+
 // Keeps every shape once; sprites are immutable and shared by all scenes.
 Sprite Cached(const std::string& key, const std::function<ImageData()>& make) {
-  struct Cache {
-    std::map<std::string, Sprite> sprites;
-  };
   auto& cache = engine::PerRun<Cache>().sprites;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   ImageData img = make();
@@ -228,3 +231,7 @@ Sprite Clock(int size) {
 }
 
 }  // namespace app::art
+
+void app::stores::ArtCache(engine::Context& c) {
+  c.Make<app::art::Cache>();
+}

@@ -21,7 +21,7 @@ Facts& facts() {
 
 namespace detail {
 void MakeApplicationStore() {
-  facts();
+  Context::Current().Make<Facts>();
 }
 }  // namespace detail
 

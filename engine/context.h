@@ -1,59 +1,78 @@
 // context.h: everything one app run (or one test) keeps, in one place with one lifetime.
 //
 // Lifetime: the runner makes the Context first, before the backend and the world, and destroys
-// it last, after the world is gone and the backend has closed the audio device. Each layer keeps
-// its per-run stores in typed slots made on first use (`engine::PerRun<State>()`); the engine's
-// own stores (log, application facts, handle table, resources, preferences, random state and the
-// mixer) are made by the constructor in that order. Slots are destroyed newest first, so a store
-// made earlier outlives everything made after it: the log outlives every store that logs on its
-// way out, the handle table outlives every handle holder, and the mixer outlives the world and
-// the audio device that renders from it.
+// it last, after the world is gone and the backend has closed the audio device. Stores are made
+// explicitly, in a fixed order, when the context is made: the engine's own (log, application
+// facts, handle table, resources, preferences, random state, mixer, current world), then every
+// `PerRunValue`, then each layer's stores through the makers handed to the constructor (each
+// layer lists its stores in one function, which makes the layers under it first). Looking up a
+// store that was not made is a fatal error naming its type, never a silent new one, during
+// teardown too. Slots are destroyed newest first, so a store made earlier outlives everything
+// made after it: the log outlives every store that logs on its way out, the handle table
+// outlives every handle holder, and the mixer outlives the world and the audio device.
 //
 // Contexts nest: a new one becomes current and the previous one is current again when it goes
-// (tests get a fresh one per test this way). Code running without any (a tool, a fuzz target)
-// gets one made on first use that lasts until the process exits.
+// (tests get a fresh one per test this way). There is no context without one being made: a tool
+// or a fuzz target makes its own.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
 class Context;
+// Makes one layer's stores in the new context (`c.Make<State>()` for each, in order).
+using StoreMaker = void (*)(Context& c);
+
 namespace detail {
 inline std::atomic<Context*> currentContext{nullptr};
-}
+[[noreturn]] void NoContext();
+[[noreturn]] void MissingStore(const std::type_info& type);
+[[noreturn]] void MissingValue(int index);
+// Each PerRunValue in the program, so that every context makes them all.
+struct ValueType {
+  const void* owner;
+  void* (*make)(const void* owner);
+  void (*destroy)(void* value);
+};
+int RegisterValue(const ValueType& type);
+void UnregisterValue(int index);
+}  // namespace detail
 
 // Everything one app run (or one test) keeps; made and dropped as one.
 class Context {
  public:
-  Context();
+  explicit Context(std::vector<StoreMaker> layers = {});
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
   static Context& Current() {
-    if (Context* c = detail::currentContext.load(std::memory_order_acquire)) return *c;
-    return Fallback();
+    Context* c = detail::currentContext.load(std::memory_order_acquire);
+    if (!c) [[unlikely]]
+      detail::NoContext();
+    return *c;
   }
 
-  // Destroys every store made after the engine's own, newest first: the layers above the
-  // engine start over as in a new process, on the same log, handles, mixer and preferences.
-  // Nothing still alive may use those stores (destroy the world first).
+  // Destroys every store made after the engine's own and resets every PerRunValue, then makes
+  // the layers' stores again: the layers above the engine start over as in a new process, on
+  // the same log, handles, mixer and preferences. Nothing still alive may use those stores
+  // (destroy the world first).
   void RestartUpperLayers();
 
-  // The slot of type T, made (default-constructed) on first use. Safe from any thread.
+  // Makes the slot of type T (default-constructed); a second call gives the same slot. Only a
+  // store maker calls this.
   template <class T>
-  T& Get() {
+  T& Make() {
     const int i = TypeIndex<T>();
-    if (void* p = slots_[std::size_t(i)].load(std::memory_order_acquire))
-      return *static_cast<T*>(p);
     std::lock_guard<std::recursive_mutex> hold(mu_);
     if (void* p = slots_[std::size_t(i)].load(std::memory_order_acquire))
       return *static_cast<T*>(p);
@@ -62,6 +81,22 @@ class Context {
     order_.push_back({i, std::move(made)});
     slots_[std::size_t(i)].store(value, std::memory_order_release);
     return *value;
+  }
+
+  // The slot of type T; one that was not made (or is gone) is a fatal error. Safe from any
+  // thread.
+  template <class T>
+  T& Get() {
+    if (void* p = slots_[std::size_t(TypeIndex<T>())].load(std::memory_order_acquire)) [[likely]]
+      return *static_cast<T*>(p);
+    detail::MissingStore(typeid(T));
+  }
+
+  // The current run's copy of the PerRunValue registered as `index`.
+  void* Value(int index) const {
+    if (std::size_t(index) >= valueCount_ || !values_[index]) [[unlikely]]
+      detail::MissingValue(index);
+    return values_[index];
   }
 
   static constexpr int kMaxSlots = 256;
@@ -78,19 +113,25 @@ class Context {
     int index;
     std::unique_ptr<HolderBase> holder;
   };
-  static Context& Fallback();
   static int NextTypeIndex();
   template <class T>
   static int TypeIndex() {
     static const int index = NextTypeIndex();  // the type's identity, not per-run state
     return index;
   }
+  void MakeValues();
+  void DropValues();
+  void MakeLayers();
+  void DropDownTo(std::size_t keep);
 
   std::array<std::atomic<void*>, kMaxSlots> slots_{};
+  void** values_ = nullptr;  // one per registered PerRunValue: read without a lock
+  std::size_t valueCount_ = 0;
+  std::vector<detail::ValueType> valueTypes_;  // as registered when this context was made
   std::recursive_mutex mu_;
-  void DropDownTo(std::size_t keep);
   std::vector<Entry> order_;  // creation order
   std::size_t engineStores_ = 0;
+  std::vector<StoreMaker> layers_;
   Context* previous_ = nullptr;
 };
 
@@ -100,24 +141,20 @@ T& PerRun() {
   return Context::Current().Get<T>();
 }
 
-// A value that looks like a static member but belongs to the current run: reads and writes go
-// to the current context, so each run (and each test) starts from `initial`.
+// A value that looks like a static member but belongs to the current run: every context makes
+// its own copy from `initial` when it is made, so each run (and each test) starts from it. A
+// read is two loads: the current context and its copy. Declare it at namespace or class scope
+// (made before any context); one made while a context exists is not in that context.
 template <class T>
 class PerRunValue {
  public:
-  explicit PerRunValue(T initial = T{}) : initial_(std::move(initial)) {}
-  T& get() const {
-    auto& map = PerRun<Values>();
-    std::lock_guard<std::mutex> hold(map.mu);
-    auto it = map.values.find(this);
-    if (it == map.values.end()) {
-      if constexpr (std::is_copy_constructible_v<T>)
-        it = map.values.emplace(this, initial_).first;
-      else
-        it = map.values.try_emplace(this).first;
-    }
-    return it->second;
-  }
+  explicit PerRunValue(T initial = T{})
+      : initial_(std::move(initial)), index_(detail::RegisterValue({this, &Make, &Destroy})) {}
+  ~PerRunValue() { detail::UnregisterValue(index_); }
+  PerRunValue(const PerRunValue&) = delete;
+  PerRunValue& operator=(const PerRunValue&) = delete;
+
+  T& get() const { return *static_cast<T*>(Context::Current().Value(index_)); }
   operator T&() const { return get(); }  // NOLINT: stands in for the plain static
   PerRunValue& operator=(T v) {
     get() = std::move(v);
@@ -140,11 +177,16 @@ class PerRunValue {
   }
 
  private:
-  struct Values {
-    std::mutex mu;
-    std::map<const PerRunValue*, T> values;
-  };
+  static void* Make(const void* owner) {
+    const auto* self = static_cast<const PerRunValue*>(owner);
+    if constexpr (std::is_copy_constructible_v<T>)
+      return new T(self->initial_);
+    else
+      return new T();
+  }
+  static void Destroy(void* value) { delete static_cast<T*>(value); }
   T initial_;
+  int index_;
 };
 
 }  // namespace engine

@@ -71,7 +71,7 @@ Entity* Resolve(std::uint32_t slot, std::uint32_t gen) {
   return s.gen == gen ? s.ptr : nullptr;
 }
 void MakeHandleStore() {
-  table();
+  Context::Current().Make<Table>();
 }
 }  // namespace detail
 

@@ -110,7 +110,7 @@ void CloseLogFile() {
 
 namespace detail {
 void MakeLogStore() {
-  ls();
+  Context::Current().Make<LogState>();
 }
 }  // namespace detail
 

@@ -811,7 +811,7 @@ std::string Write(const std::map<std::string, std::string>& values) {
 }  // namespace prefs_text
 namespace detail {
 void MakePrefsStore() {
-  store();
+  Context::Current().Make<Store>();
 }
 }  // namespace detail
 

@@ -450,7 +450,7 @@ GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) 
 
 namespace detail {
 void MakeResourcesStore() {
-  st();
+  Context::Current().Make<State>();
 }
 }  // namespace detail
 

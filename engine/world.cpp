@@ -618,8 +618,8 @@ Screen::Orientation Screen::orientation() {
 
 namespace detail {
 void MakeRandomStore() {
-  PerRun<RandomState>();
-  current();
+  Context::Current().Make<RandomState>();
+  Context::Current().Make<CurrentWorld>();
 }
 }  // namespace detail
 

@@ -1,5 +1,5 @@
-// context_bench.cpp: reaching a per-run store through the application context, against the
-// function-local static it replaced (the floor). Same work per lookup: bump a counter.
+// context_bench.cpp: reaching per-run state through the application context, against the
+// function-local static it replaced (the floor). Same work per read: bump a counter.
 #include <benchmark/benchmark.h>
 
 #include "engine/context.h"
@@ -9,8 +9,12 @@ namespace {
 struct Store {
   long n = 0;
 };
+void MakeStore(engine::Context& c) {
+  c.Make<Store>();
+}
+engine::PerRunValue<long> g_value{0};
 
-// Out of line, so neither lookup is hoisted out of the loop.
+// Out of line, so no read is hoisted out of the loop.
 [[gnu::noinline]] Store& ThroughContext() {
   return engine::PerRun<Store>();
 }
@@ -18,14 +22,24 @@ struct Store {
   static Store s;
   return s;
 }
+[[gnu::noinline]] long& ThroughValue() {
+  return g_value.get();
+}
+[[gnu::noinline]] long& ThroughStaticValue() {
+  static long v = 0;
+  return v;
+}
 
-template <Store& (*Reach)()>
-void Lookups(benchmark::State& state) {
-  engine::Context run;
+template <class T, T& (*Reach)()>
+void Reads(benchmark::State& state) {
+  engine::Context run({MakeStore});
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
-      Store& s = Reach();
-      ++s.n;
+      T& s = Reach();
+      if constexpr (std::is_same_v<T, Store>)
+        ++s.n;
+      else
+        ++s;
       benchmark::ClobberMemory();
     }
   }
@@ -33,12 +47,21 @@ void Lookups(benchmark::State& state) {
 }
 
 void BM_StoreLookupStaticFloor(benchmark::State& state) {
-  Lookups<ThroughStatic>(state);
+  Reads<Store, ThroughStatic>(state);
 }
 void BM_StoreLookupContext(benchmark::State& state) {
-  Lookups<ThroughContext>(state);
+  Reads<Store, ThroughContext>(state);
+}
+// A PerRunValue read (GameAdManager::mDefaultInstCounter and the like) against a plain static.
+void BM_PerRunValueStaticFloor(benchmark::State& state) {
+  Reads<long, ThroughStaticValue>(state);
+}
+void BM_PerRunValueRead(benchmark::State& state) {
+  Reads<long, ThroughValue>(state);
 }
 BENCHMARK(BM_StoreLookupStaticFloor);
 BENCHMARK(BM_StoreLookupContext);
+BENCHMARK(BM_PerRunValueStaticFloor);
+BENCHMARK(BM_PerRunValueRead);
 
 }  // namespace

@@ -154,7 +154,7 @@ double Monotonic() {
 // Members go in reverse order: the world, then the backend (closing the audio device), and
 // the context (with the mixer and every store) last.
 struct AppSession::Impl {
-  std::unique_ptr<Context> context = std::make_unique<Context>();
+  std::unique_ptr<Context> context;  // made first, with the app's layers, by AppInit
   FrameStats stats;
   Options opt;
   AppDefinition def;
@@ -232,6 +232,8 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
     return nullptr;
   }
   auto impl = std::make_unique<AppSession::Impl>();
+  impl->context = std::make_unique<Context>(def.stores ? std::vector<StoreMaker>{def.stores}
+                                                       : std::vector<StoreMaker>{});
   impl->def = def;
   Options& opt = impl->opt;
   opt = *parsed;

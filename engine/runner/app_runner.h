@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/runner/options.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ struct AppDefinition {
   std::string name = "corvane-app";  // a file name: letters, digits, '-', '_', '.'
   std::string description;           // one line under the usage in --help
   std::string version = "0";         // what --version prints after the name
+  // Makes the per-run stores of the layers above the engine in each new context, in order
+  // (corvane::MakeStores, or the app's own maker that calls it first).
+  StoreMaker stores = nullptr;
   std::string firstScene;
   // Runs once the world, resources and preferences exist, before the first scene loads.
   std::function<void(const Options&)> setup;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "framework/core/framework_utils.h"
+#include "framework/stores.h"
 
 namespace corvane {
 namespace {
@@ -104,3 +105,7 @@ std::optional<std::string> ScriptableCVADConfig::GetAdConfigureID(const std::str
 }
 
 }  // namespace corvane
+
+void corvane::stores::AdConfigAsset(engine::Context& c) {
+  c.Make<corvane::BrokenAsset>();
+}

@@ -9,6 +9,7 @@
 
 #include "engine/context.h"
 #include "engine/world.h"
+#include "framework/stores.h"
 
 namespace corvane {
 namespace {
@@ -56,3 +57,7 @@ int CVInterruptGate::Waiting() {
 }
 
 }  // namespace corvane
+
+void corvane::stores::InterruptGate(engine::Context& c) {
+  c.Make<corvane::Gate>();
+}

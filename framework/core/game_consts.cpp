@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "framework/core/framework_utils.h"
+#include "framework/stores.h"
 
 namespace corvane {
 namespace {
@@ -118,3 +119,7 @@ std::string GameConsts::ReviewUrlFor(engine::RuntimePlatform platform) {
 }
 
 }  // namespace corvane
+
+void corvane::stores::GameConsts(engine::Context& c) {
+  c.Make<corvane::Loaded>();
+}

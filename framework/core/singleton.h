@@ -126,7 +126,8 @@ class Singleton : public ISingleton {
     std::unique_ptr<T> instance;
     std::vector<std::unique_ptr<T>> retired;
   };
-  static Instances& State() { return engine::PerRun<Instances>(); }
+  static Instances& State() { return state_.get(); }
+  static inline engine::PerRunValue<Instances> state_;  // every context makes its own
   static inline std::recursive_mutex mLock;
 };
 

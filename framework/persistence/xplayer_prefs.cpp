@@ -12,6 +12,7 @@
 #include "engine/utf8.h"
 #include "engine/world.h"
 #include "framework/persistence/xplayer_prefs_app_listener.h"
+#include "framework/stores.h"
 #include "services/android/android_runtime.h"
 
 namespace corvane {
@@ -169,3 +170,7 @@ XPlayerPrefsSaveModel* XPlayerPrefs::Model() {
 }
 
 }  // namespace corvane
+
+void corvane::stores::XPlayerPrefs(engine::Context& c) {
+  c.Make<corvane::State>();
+}

@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "framework/stores.h"
 #include "services/http/http_client.h"
 
 namespace corvane {
@@ -185,3 +186,7 @@ void VeltoAdAdc::SetHttpClient(services::http::Client* client) {
 }
 
 }  // namespace corvane
+
+void corvane::stores::PromoSettings(engine::Context& c) {
+  c.Make<corvane::Settings>();
+}

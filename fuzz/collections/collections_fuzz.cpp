@@ -14,6 +14,8 @@
 #include "engine/json.h"
 #include "framework/collections/test_dictionary.h"
 #include "framework/collections/test_lookup.h"
+#include "framework/stores.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 
@@ -154,6 +156,7 @@ void LookupOps(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   if (size == 0) return 0;
   switch (data[0]) {
     case 'D':

@@ -12,7 +12,9 @@
 
 #include "engine/log.h"
 #include "framework/core/framework_utils.h"
+#include "framework/stores.h"
 #include "framework/tracking/q_tapdb_config.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 
@@ -42,11 +44,13 @@ struct WithFloat {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   engine::SetLogEcho(false);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   using corvane::FrameworkUtils;
   const std::string text(reinterpret_cast<const char*>(data), size);
   // Malformed or mistyped text throws JsonError; anything else (a crash, UB, a hang, another

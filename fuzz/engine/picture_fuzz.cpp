@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/image.h"
+#include "fuzz/fuzz_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext();
   std::string err;
   const engine::ImageData img = engine::DecodeImage(std::span(data, size), &err);
   if (img.width == 0) {

@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 
@@ -33,11 +34,13 @@ struct ScratchDir {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::FuzzContext();
   engine::SetLogEcho(false);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext();
   const ScratchDir scratch;
   const fs::path& dir = scratch.path;
   {

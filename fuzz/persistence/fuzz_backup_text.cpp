@@ -13,14 +13,18 @@
 #include "framework/persistence/crc32.h"
 #include "framework/persistence/save_body.h"
 #include "framework/persistence/xplayer_prefs_save_model.h"
+#include "framework/stores.h"
+#include "fuzz/fuzz_context.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   engine::SetLogEcho(false);
   engine::PlayerPrefs::Open("");  // memory only
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   if (size == 0) return 0;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) {

@@ -18,6 +18,8 @@
 #include "framework/persistence/crc32.h"
 #include "framework/persistence/save_body.h"
 #include "framework/persistence/xplayer_prefs_save_model.h"
+#include "framework/stores.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ std::string GoodBackup() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   if (size == 0) return 0;
   static const bool ready = [] {
     engine::SetLogEcho(false);

@@ -13,6 +13,8 @@
 #include "engine/log.h"
 #include "framework/promo/velto_ad_msg_parser.h"
 #include "framework/promo/web_ad_info.h"
+#include "framework/stores.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 constexpr std::string_view kBase = "https://promo.example";
@@ -42,11 +44,13 @@ void RoundTrip(const corvane::WebAdInfo& info) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   engine::SetLogEcho(false);  // the parser's limit message would flood the output
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext({corvane::MakeStores});
   const std::string text(reinterpret_cast<const char*>(data), size);
   // Malformed or mistyped text may throw; anything else (a crash, UB, a hang) is a finding.
   std::optional<corvane::WebAdInfo> info;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/runner/options.h"
+#include "fuzz/fuzz_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext();
   std::vector<std::string> args = {"deskpick"};
   std::string cur;
   for (std::size_t i = 0; i < size && args.size() < 64; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "fuzz/fuzz_context.h"
 
 namespace {
 
@@ -21,11 +22,13 @@ struct Rig {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::FuzzContext();
   engine::SetLogEcho(false);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FuzzContext();
   static Rig rig;
   std::vector<std::string> lines;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "services/ads_sdk/test_creatives.h"
 #include "services/android/java_bridge.h"
+#include "services/stores.h"
 
 namespace services::ads_sdk {
 namespace {
@@ -221,3 +222,7 @@ void HostBridge::hideBannerAd() {
 }
 
 }  // namespace services::ads_sdk
+
+void services::stores::HostBridge(engine::Context& c) {
+  c.Make<std::unique_ptr<services::ads_sdk::HostBridge>>();
+}

@@ -4,6 +4,7 @@
 #include "engine/context.h"
 
 #include "services/ads_sdk/host_bridge.h"
+#include "services/stores.h"
 
 namespace services::ads_sdk {
 namespace {
@@ -36,15 +37,17 @@ JavaObjectPtr MakeInstance() {
   return obj;
 }
 
+// The Java side's one bridge object of the run.
+struct Instance {
+  JavaObjectPtr object;
+};
+
 }  // namespace
 
 android::JavaClassDef HostBridgeJava::ClassDef() {
   android::JavaClassDef def;
   def.staticMethods["<init>"] = [](const JArgs&) -> JValue { return MakeInstance(); };
   def.staticMethods["GetInstance"] = [](const JArgs&) -> JValue {
-    struct Instance {
-      JavaObjectPtr object;
-    };
     auto& instance = engine::PerRun<Instance>().object;
     if (!instance) instance = MakeInstance();
     return instance;
@@ -58,3 +61,7 @@ void HostBridgeJava::EnsureRegistered() {
 }
 
 }  // namespace services::ads_sdk
+
+void services::stores::HostBridgeJava(engine::Context& c) {
+  c.Make<services::ads_sdk::Instance>();
+}

@@ -5,6 +5,7 @@
 
 #include "engine/context.h"
 #include "engine/log.h"
+#include "services/stores.h"
 
 namespace services::ads_sdk {
 namespace {
@@ -296,3 +297,8 @@ void RewardBasedVideoAd::Close() {
 // --- test control
 
 }  // namespace services::ads_sdk
+
+void services::stores::MobileAds(engine::Context& c) {
+  c.Make<services::ads_sdk::SdkState>();
+  c.Make<std::unique_ptr<services::ads_sdk::RewardBasedVideoAd>>();
+}

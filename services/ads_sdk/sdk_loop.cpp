@@ -11,6 +11,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "services/stores.h"
 
 namespace services::ads_sdk {
 namespace {
@@ -190,3 +191,7 @@ int SdkLoop::pendingTimers() {
 }
 
 }  // namespace services::ads_sdk
+
+void services::stores::SdkLoop(engine::Context& c) {
+  c.Make<services::ads_sdk::State>();
+}

@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "services/stores.h"
 #if defined(__EMSCRIPTEN__)
 #include "services/web/web_share.h"
 #endif
@@ -272,3 +273,7 @@ JavaClassDef CoreUtilsJava::ClassDef() {
 }
 
 }  // namespace services::android
+
+void services::stores::CoreUtilsShares(engine::Context& c) {
+  c.Make<services::android::Shares>();
+}

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "services/android/android_runtime.h"
 #include "services/android/cv_core_utils_java.h"
+#include "services/stores.h"
 
 namespace services::android {
 namespace {
@@ -138,3 +139,7 @@ bool SendMessageToObject(const std::string& objectName, const std::string& metho
 }
 
 }  // namespace services::android
+
+void services::stores::JavaClasses(engine::Context& c) {
+  c.Make<services::android::Table>();
+}

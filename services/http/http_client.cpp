@@ -13,6 +13,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "services/http/curl_library.h"
+#include "services/stores.h"
 
 namespace services::http {
 
@@ -366,3 +367,7 @@ Client& DefaultClient() {
 }
 
 }  // namespace services::http
+
+void services::stores::Http(engine::Context& c) {
+  c.Make<services::http::Client>();
+}

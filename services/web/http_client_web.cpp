@@ -10,6 +10,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "services/http/http_client.h"
+#include "services/stores.h"
 
 namespace services::http {
 namespace {
@@ -241,3 +242,7 @@ EMSCRIPTEN_KEEPALIVE void deskpick_http_done(double id, int kind, int status, st
 }
 
 }  // extern "C"
+
+void services::stores::Http(engine::Context& c) {
+  c.Make<services::http::Client>();
+}
