@@ -26,7 +26,9 @@ std::atomic<int> g_nextIndex{0};
 // The program's per-run values (their types and start values, not any run's copy).
 struct ValueRegistry {
   std::mutex mu;
-  std::vector<ValueType> types;
+  std::vector<std::pair<std::size_t, ValueType>> types;  // offset in a block, type
+  std::size_t size = 0;                                  // of a block
+  int contexts = 0;                                      // alive now
 };
 ValueRegistry& Registry() {
   static ValueRegistry r;  // type identities, filled during static initialisation
@@ -53,22 +55,24 @@ void MissingStore(const std::type_info& type) {
         " was not made in this context (list it in its layer's store maker)");
 }
 
-void MissingValue(int index) {
-  Fatal("per-run value #" + std::to_string(index) +
-        " is not in this context (made after the context, or gone)");
-}
-
-int RegisterValue(const ValueType& type) {
+std::size_t RegisterValue(const ValueType& type) {
   auto& r = Registry();
   std::lock_guard<std::mutex> hold(r.mu);
-  r.types.push_back(type);
-  return int(r.types.size() - 1);
+  if (r.contexts > 0)
+    Fatal(
+        "a PerRunValue made while a per-run context exists (declare it at namespace or class "
+        "scope)");
+  const std::size_t offset = (r.size + type.align - 1) / type.align * type.align;
+  r.types.push_back({offset, type});
+  r.size = offset + type.size;
+  return offset;
 }
 
-void UnregisterValue(int index) {
+void UnregisterValue(const void* owner) {
   auto& r = Registry();
   std::lock_guard<std::mutex> hold(r.mu);
-  r.types[std::size_t(index)].owner = nullptr;
+  for (auto& [offset, type] : r.types)
+    if (type.owner == owner) type.owner = nullptr;
 }
 }  // namespace detail
 
@@ -80,7 +84,14 @@ int Context::NextTypeIndex() {
 }
 
 Context::Context(std::vector<StoreMaker> layers)
-    : layers_(std::move(layers)), previous_(detail::currentContext.load()) {
+    : previousValues_(detail::currentValues.load()),
+      layers_(std::move(layers)),
+      previous_(detail::currentContext.load()) {
+  {
+    auto& r = detail::Registry();
+    std::lock_guard<std::mutex> hold(r.mu);
+    ++r.contexts;
+  }
   detail::currentContext.store(this);
   detail::MakeLogStore();
   detail::MakeApplicationStore();
@@ -95,24 +106,28 @@ Context::Context(std::vector<StoreMaker> layers)
 }
 
 void Context::MakeValues() {
+  std::size_t size = 0;
   {
     auto& r = detail::Registry();
     std::lock_guard<std::mutex> hold(r.mu);
     valueTypes_ = r.types;
+    size = r.size;
   }
-  valueCount_ = valueTypes_.size();
-  values_ = new void*[valueCount_ ? valueCount_ : 1]();
-  for (std::size_t i = 0; i < valueCount_; ++i)
-    if (valueTypes_[i].owner) values_[i] = valueTypes_[i].make(valueTypes_[i].owner);
+  values_ = static_cast<char*>(::operator new (size ? size : 1, std::align_val_t{kValueAlign}));
+  for (auto& [offset, type] : valueTypes_)
+    if (type.owner) type.make(type.owner, values_ + offset);
+  detail::currentValues.store(values_, std::memory_order_release);
 }
 
 void Context::DropValues() {
   // Newest first, like the stores; each stays readable while the later ones go.
-  for (std::size_t i = valueCount_; i-- > 0;) {
-    if (!values_[i]) continue;
-    valueTypes_[i].destroy(values_[i]);
-    values_[i] = nullptr;
+  for (std::size_t i = valueTypes_.size(); i-- > 0;) {
+    auto& [offset, type] = valueTypes_[i];
+    if (type.owner) type.destroy(values_ + offset);
   }
+  ::operator delete (values_, std::align_val_t{kValueAlign});
+  values_ = nullptr;
+  valueTypes_.clear();
 }
 
 void Context::MakeLayers() {
@@ -122,9 +137,6 @@ void Context::MakeLayers() {
 void Context::RestartUpperLayers() {
   DropDownTo(engineStores_);
   DropValues();
-  delete[] values_;
-  values_ = nullptr;
-  valueCount_ = 0;
   MakeValues();
   MakeLayers();
 }
@@ -132,11 +144,13 @@ void Context::RestartUpperLayers() {
 Context::~Context() {
   DropDownTo(engineStores_);
   DropValues();
+  detail::currentValues.store(nullptr);  // the engine's stores read none on their way out
   DropDownTo(0);
-  delete[] values_;
-  values_ = nullptr;
-  valueCount_ = 0;
+  detail::currentValues.store(previousValues_);
   detail::currentContext.store(previous_);
+  auto& r = detail::Registry();
+  std::lock_guard<std::mutex> hold(r.mu);
+  --r.contexts;
 }
 
 void Context::DropDownTo(std::size_t keep) {

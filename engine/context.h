@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -34,17 +35,20 @@ using StoreMaker = void (*)(Context& c);
 
 namespace detail {
 inline std::atomic<Context*> currentContext{nullptr};
+// The current context's per-run values, one block, each value at its fixed offset.
+inline std::atomic<char*> currentValues{nullptr};
 [[noreturn]] void NoContext();
 [[noreturn]] void MissingStore(const std::type_info& type);
-[[noreturn]] void MissingValue(int index);
-// Each PerRunValue in the program, so that every context makes them all.
+// Each PerRunValue in the program, so that every context makes them all. Registering one while
+// a context exists is a fatal error: that context could not hold it.
 struct ValueType {
   const void* owner;
-  void* (*make)(const void* owner);
-  void (*destroy)(void* value);
+  std::size_t size, align;
+  void (*make)(const void* owner, void* at);
+  void (*destroy)(void* at);
 };
-int RegisterValue(const ValueType& type);
-void UnregisterValue(int index);
+std::size_t RegisterValue(const ValueType& type);  // the value's offset in every block
+void UnregisterValue(const void* owner);
 }  // namespace detail
 
 // Everything one app run (or one test) keeps; made and dropped as one.
@@ -92,16 +96,10 @@ class Context {
     detail::MissingStore(typeid(T));
   }
 
-  // The current run's copy of the PerRunValue registered as `index`.
-  void* Value(int index) const {
-    if (std::size_t(index) >= valueCount_ || !values_[index]) [[unlikely]]
-      detail::MissingValue(index);
-    return values_[index];
-  }
-
   static constexpr int kMaxSlots = 256;
 
  private:
+  static constexpr std::size_t kValueAlign = alignof(std::max_align_t);
   struct HolderBase {
     virtual ~HolderBase() = default;
   };
@@ -125,9 +123,9 @@ class Context {
   void DropDownTo(std::size_t keep);
 
   std::array<std::atomic<void*>, kMaxSlots> slots_{};
-  void** values_ = nullptr;  // one per registered PerRunValue: read without a lock
-  std::size_t valueCount_ = 0;
-  std::vector<detail::ValueType> valueTypes_;  // as registered when this context was made
+  char* values_ = nullptr;  // every PerRunValue's copy, at its offset: read without a lock
+  std::vector<std::pair<std::size_t, detail::ValueType>> valueTypes_;  // offset, type; as made
+  char* previousValues_ = nullptr;
   std::recursive_mutex mu_;
   std::vector<Entry> order_;  // creation order
   std::size_t engineStores_ = 0;
@@ -143,18 +141,24 @@ T& PerRun() {
 
 // A value that looks like a static member but belongs to the current run: every context makes
 // its own copy from `initial` when it is made, so each run (and each test) starts from it. A
-// read is two loads: the current context and its copy. Declare it at namespace or class scope
-// (made before any context); one made while a context exists is not in that context.
+// read is the current run's block plus this value's fixed offset: no lock, no look-up. Declare
+// it at namespace or class scope (made before any context exists).
 template <class T>
 class PerRunValue {
  public:
   explicit PerRunValue(T initial = T{})
-      : initial_(std::move(initial)), index_(detail::RegisterValue({this, &Make, &Destroy})) {}
-  ~PerRunValue() { detail::UnregisterValue(index_); }
+      : initial_(std::move(initial)),
+        offset_(detail::RegisterValue({this, sizeof(T), alignof(T), &Make, &Destroy})) {}
+  ~PerRunValue() { detail::UnregisterValue(this); }
   PerRunValue(const PerRunValue&) = delete;
   PerRunValue& operator=(const PerRunValue&) = delete;
 
-  T& get() const { return *static_cast<T*>(Context::Current().Value(index_)); }
+  T& get() const {
+    char* block = detail::currentValues.load(std::memory_order_acquire);
+    if (!block) [[unlikely]]
+      detail::NoContext();
+    return *std::launder(reinterpret_cast<T*>(block + offset_));
+  }
   operator T&() const { return get(); }  // NOLINT: stands in for the plain static
   PerRunValue& operator=(T v) {
     get() = std::move(v);
@@ -177,16 +181,16 @@ class PerRunValue {
   }
 
  private:
-  static void* Make(const void* owner) {
+  static void Make(const void* owner, void* at) {
     const auto* self = static_cast<const PerRunValue*>(owner);
     if constexpr (std::is_copy_constructible_v<T>)
-      return new T(self->initial_);
+      new (at) T(self->initial_);
     else
-      return new T();
+      new (at) T();
   }
-  static void Destroy(void* value) { delete static_cast<T*>(value); }
+  static void Destroy(void* at) { std::launder(static_cast<T*>(at))->~T(); }
   T initial_;
-  int index_;
+  std::size_t offset_;
 };
 
 }  // namespace engine

@@ -24,8 +24,10 @@ PAIRS = [
     (r"^BM_GameEventMgrSend/(\d+)$", r"BM_PlainFunctionLoop/\1",
      r"event bus send, \1 handlers vs plain loop", "<= 1.3x", 1.3),
     (r"^BM_Crc32/(\d+)$", r"BM_Crc32Zlib/\1", r"CRC-32 \1 B vs zlib crc32", "<= 1.0x", 1.0),
-    (r"^BM_PerRunValueRead$", r"BM_PerRunValueStaticFloor", r"per-run value read vs function-local static",
+    (r"^BM_PerRunValueRead$", r"BM_PerRunValueStaticFloor", r"per-run value update vs function-local static",
      "<= 2x", 2.0),
+    (r"^BM_PerRunValueReadOnly$", r"BM_PerRunValueReadOnlyStaticFloor",
+     r"per-run value read vs function-local static", "<= 2x", 2.0),
     (r"^BM_StoreLookupContext$", r"BM_StoreLookupStaticFloor", r"per-run store lookup vs function-local static",
      "", None),
     # Ours is libdeflate's own routine behind one call: shown, not judged.

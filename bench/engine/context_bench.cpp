@@ -14,18 +14,19 @@ void MakeStore(engine::Context& c) {
 }
 engine::PerRunValue<long> g_value{0};
 
-// Out of line, so no read is hoisted out of the loop.
-[[gnu::noinline]] Store& ThroughContext() {
+// Out of line and opaque (noipa: not even the returned address is known to the caller), so
+// each read is made at every call, floor and ours alike.
+[[gnu::noipa]] Store& ThroughContext() {
   return engine::PerRun<Store>();
 }
-[[gnu::noinline]] Store& ThroughStatic() {
+[[gnu::noipa]] Store& ThroughStatic() {
   static Store s;
   return s;
 }
-[[gnu::noinline]] long& ThroughValue() {
+[[gnu::noipa]] long& ThroughValue() {
   return g_value.get();
 }
-[[gnu::noinline]] long& ThroughStaticValue() {
+[[gnu::noipa]] long& ThroughStaticValue() {
   static long v = 0;
   return v;
 }
@@ -59,6 +60,25 @@ void BM_PerRunValueStaticFloor(benchmark::State& state) {
 void BM_PerRunValueRead(benchmark::State& state) {
   Reads<long, ThroughValue>(state);
 }
+// Reads alone: nothing carries from one read to the next, so the look-up itself is the cost.
+template <long& (*Reach)()>
+void ReadsOnly(benchmark::State& state) {
+  engine::Context run({MakeStore});
+  for (auto _ : state) {
+    long sum = 0;
+    for (int i = 0; i < 1000; ++i) sum += Reach();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+void BM_PerRunValueReadOnlyStaticFloor(benchmark::State& state) {
+  ReadsOnly<ThroughStaticValue>(state);
+}
+void BM_PerRunValueReadOnly(benchmark::State& state) {
+  ReadsOnly<ThroughValue>(state);
+}
+BENCHMARK(BM_PerRunValueReadOnlyStaticFloor);
+BENCHMARK(BM_PerRunValueReadOnly);
 BENCHMARK(BM_StoreLookupStaticFloor);
 BENCHMARK(BM_StoreLookupContext);
 BENCHMARK(BM_PerRunValueStaticFloor);
