@@ -117,6 +117,13 @@ foreach(layer engine runner services framework)
     FILES ${corvane_public_${layer}})
 endforeach()
 
+# The framework's own files (promotion panel pictures, default ad and promotion settings): with
+# the package for its users, and with the game, whose runner finds them beside its prefix.
+foreach(component corvane game)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/framework/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane
+    COMPONENT ${component})
+endforeach()
+
 set(corvane_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Corvane)
 set(corvane_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # The .pc files find the prefix from where they lie, so a staged or moved install works.

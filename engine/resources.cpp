@@ -49,6 +49,7 @@ struct Stager {
 
 struct State {
   std::string root;
+  std::string frameworkRoot;  // the framework's own files, under any the app has of the name
   // Shared with the pending pixels of deferred sprites, which may outlive the run's caches.
   std::shared_ptr<Stager> stager = std::make_shared<Stager>();
   std::map<std::string, std::weak_ptr<const ImageData>> sprites;
@@ -76,12 +77,15 @@ bool SafeName(const std::string& name) {
 std::optional<fs::path> Locate(const std::string& name, const std::vector<std::string>& dirs,
                                const std::vector<std::string>& exts) {
   if (!SafeName(name)) return std::nullopt;
-  for (auto& d : dirs)
-    for (auto& e : exts) {
-      fs::path p = fs::path(st().root) / d / (name + e);
-      std::error_code ec;
-      if (fs::is_regular_file(p, ec)) return p;
-    }
+  for (const std::string* root : {&st().root, &st().frameworkRoot}) {
+    if (root->empty() && root != &st().root) continue;
+    for (auto& d : dirs)
+      for (auto& e : exts) {
+        fs::path p = fs::path(*root) / d / (name + e);
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p;
+      }
+  }
   return std::nullopt;
 }
 
@@ -243,6 +247,13 @@ void Resources::SetRoot(const std::string& dir) {
 }
 const std::string& Resources::root() {
   return st().root;
+}
+void Resources::SetFrameworkRoot(const std::string& dir) {
+  st().frameworkRoot = dir;
+  ClearCache();
+}
+const std::string& Resources::frameworkRoot() {
+  return st().frameworkRoot;
 }
 void Resources::ClearCache() {
   DropStaged();

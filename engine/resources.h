@@ -53,6 +53,10 @@ class Resources {
 
   static void SetRoot(const std::string& assetsDir);
   static const std::string& root();
+  // The framework's own files (the promotion panel's pictures, its default configuration):
+  // a name missing from the app's assets is looked for there, so the app overrides any of them.
+  static void SetFrameworkRoot(const std::string& dir);
+  static const std::string& frameworkRoot();
   static void ClearCache();
 };
 

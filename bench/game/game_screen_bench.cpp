@@ -372,6 +372,7 @@ class GameScreen {
     cfg.assetsDir = DESKPICK_SOURCE_ASSETS;
     Application::Configure(cfg);
     Resources::SetRoot(cfg.assetsDir);
+    Resources::SetFrameworkRoot(CORVANE_RESOURCES_DIR);
     ResetGameStatics();
     world_ = std::make_unique<World>();
     world_->SetScreen(w, h, Rect{0, 0, float(w), float(h)});

@@ -88,6 +88,22 @@ std::string DefaultAssetsDir(const AppDefinition& def) {
   return installed.empty() ? def.buildAssetsDir : installed.string();
 }
 
+// <prefix>/share/corvane beside an installed executable, else the app's build-time setting.
+std::string FrameworkDir(const AppDefinition& def) {
+#if defined(__EMSCRIPTEN__)
+  (void)def;
+  return "/corvane";  // preloaded with the page
+#else
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share" / "corvane";
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
+  return def.buildFrameworkDir;
+#endif
+}
+
 // The CJK face follows the texts' language; Korean (whose texts are English) keeps its own.
 FontFace FaceFor(const std::string& lang) {
   if (lang.rfind("ko", 0) == 0) return FontFace::Korean;
@@ -288,6 +304,7 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   cfg.version = def.version;
   Application::Configure(cfg);
   Resources::SetRoot(opt.assetsDir);
+  Resources::SetFrameworkRoot(FrameworkDir(def));
   if (!fs::is_directory(opt.assetsDir))
     Debug::LogError("assets folder not found: " + opt.assetsDir);
 

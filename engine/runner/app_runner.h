@@ -32,6 +32,11 @@ struct AppDefinition {
   std::string assetsDir;
   // The folder an uninstalled build runs from, named by the app at build time.
   std::string buildAssetsDir;
+  // The framework's own files (promotion panel pictures, default ad and promotion settings)
+  // when none are installed beside the executable (<prefix>/share/corvane): the package's, which
+  // Corvane::runner hands its users as the macro CORVANE_RESOURCES_DIR. The app's assets
+  // override any of them by name.
+  std::string buildFrameworkDir;
   // When set, the frame loop's per-frame work times are written there at quit (benchmarks).
   std::string frameStatsPath;
 };

@@ -2,6 +2,9 @@
 // scrolling picture list and close button, faded in by the "createDialog" animation.
 #include "framework/promo/webview_templates.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,8 +42,43 @@ constexpr Geometry kPortrait{"WebviewPanel_portrait", false};
 constexpr Geometry kLandscape{"WebviewPanel_landscape", true};
 constexpr float kHeader = 190, kFooter = 200, kSide = 40, kGap = 30;
 
+// The framework's own shapes drawn in code, for a package whose pictures are missing (the start
+// names each missing file once), so the panel keeps its rounded corners: white, anti-aliased,
+// sliced like the pictures they stand in for.
+engine::Sprite DrawnShape(const std::string& name) {
+  int size = 0, radius = 0;
+  bool inside = true;  // opaque inside the rounded square, else around it
+  if (name == "CVWebview/round_rect") {
+    size = 64, radius = 28;
+  } else if (name == "CVWebview/circle") {
+    size = 64, radius = 32;
+  } else if (name == "CVWebview/picture_corners") {
+    size = 96, radius = 44, inside = false;
+  } else {
+    return {};
+  }
+  engine::ImageData img;
+  img.name = name;
+  img.width = img.height = size;
+  img.rgba.assign(std::size_t(size) * std::size_t(size) * 4, 255);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      const float cx = std::clamp(px, float(radius), float(size - radius));
+      const float cy = std::clamp(py, float(radius), float(size - radius));
+      const float d = std::hypot(px - cx, py - cy) - float(radius);
+      const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      img.rgba[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4 + 3] =
+          std::uint8_t(std::lround((inside ? cover : 1 - cover) * 255));
+    }
+  if (radius * 2 < size || !inside)
+    img.border[0] = img.border[1] = img.border[2] = img.border[3] = radius;
+  return std::make_shared<const engine::ImageData>(std::move(img));
+}
+
 engine::Sprite OptionalSprite(const char* name) {
-  if (!name || !engine::Resources::Exists(name)) return {};
+  if (!name) return {};
+  if (!engine::Resources::Exists(name)) return DrawnShape(name);
   return engine::Resources::LoadSprite(name);
 }
 

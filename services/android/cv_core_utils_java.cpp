@@ -108,8 +108,11 @@ std::string CoreUtilsJava::ReadAsset(const std::string& name) {
   bool inside = !name.empty() && rel.is_relative();
   for (const auto& part : rel)
     if (part == "..") inside = false;
-  const fs::path file = fs::path(engine::Resources::root()) / rel;
+  // The package's assets hold the app's files and, under them, the framework's own.
+  fs::path file = fs::path(engine::Resources::root()) / rel;
   std::error_code ec;
+  if (inside && !fs::is_regular_file(file, ec) && !engine::Resources::frameworkRoot().empty())
+    file = fs::path(engine::Resources::frameworkRoot()) / rel;
   if (!inside || !fs::is_regular_file(file, ec))
     throw JavaException("java.io.FileNotFoundException", name);
   std::ifstream in(file, std::ios::binary);

@@ -36,6 +36,7 @@ class AdsFrameworkTest : public AdsSdkTest {
     assets_ = dataDir() / "assets";
     std::filesystem::create_directories(assets_ / "AndroidConfig");
     engine::Resources::SetRoot(assets_.string());
+    engine::Resources::SetFrameworkRoot("");  // these files alone
     // Feed requests go to a loopback server this test answers from; the client is polled
     // only by tests that wait for the feed.
     auto& s = server_.server();

@@ -143,6 +143,7 @@ TEST_F(AppRateTest, SettingsOverrideAndBadValuesKeepTheirDefaults) {
       << "\xEF\xBB\xBF{\"IOS_APPSTORE_APP_ID\": \"42\", \"AppStoreHost\": \"apps.example.com\","
          " \"ReviewHost\": \"evil.com/x?\", \"MakerWebsite\": 7}";
   engine::Resources::SetRoot(assets.string());
+  engine::Resources::SetFrameworkRoot("");  // these files alone
   UsePlatform(RuntimePlatform::IPhone);
   EXPECT_EQ(GameConsts::GAME_INFO_URL(), "itms-apps://apps.example.com/app/id42");
   EXPECT_EQ(GameConsts::GAME_REVIEW_URL().rfind("https://itunes.apple.com/WebObjects/", 0), 0u);

@@ -78,6 +78,7 @@ class LaunchTest : public ::testing::Test {
     cfg.assetsDir = AssetsDir();
     engine::Application::Configure(cfg);
     engine::Resources::SetRoot(cfg.assetsDir);
+    engine::Resources::SetFrameworkRoot(DESKPICK_FRAMEWORK_RESOURCES);
     client_ = std::make_unique<services::http::Client>();
     corvane::VeltoAdAdc::SetHttpClient(client_.get());
     corvane::VeltoAdAdc::SetPromoBase(server_.base());

@@ -53,6 +53,7 @@ TEST_F(AndroidBridgeTest, ReadsPackagedAssetsAndFallsBackForMissingOnes) {
   WriteFile(assets / "conf" / "a.json", "{\"k\":1}");
   WriteFile(dataDir() / "secret.txt", "no");
   engine::Resources::SetRoot(assets.string());
+  engine::Resources::SetFrameworkRoot("");  // these files alone
   EXPECT_EQ(CVCoreUtils::ReadTextFileFromAssets("conf/a.json"), "{\"k\":1}");
   for (const std::string& name :
        {std::string("missing.json"), std::string(""), std::string("conf"),

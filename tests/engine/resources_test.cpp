@@ -110,6 +110,7 @@ TEST_F(Staging, AStagedDecodeThatFailedIsReadAgainWhenLoaded) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "late.png", std::ios::binary).flush();
   engine::Resources::SetRoot((dataDir() / "assets").string());
+  engine::Resources::SetFrameworkRoot("");  // these files alone
   engine::Resources::Prefetch({{"late"}, {}});
   engine::Resources::FinishStaged();
   std::filesystem::copy_file(std::filesystem::path(AssetsDir()) / "sprites" / "chara08_a.png",
@@ -132,6 +133,7 @@ TEST_F(Staging, ADeferredPictureWhoseBodyIsDamagedDrawsAsNoneAndSaysSo) {
   std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 3);
   std::ofstream(dir / "junk.png", std::ios::binary) << "not a picture at all";
   engine::Resources::SetRoot((dataDir() / "assets").string());
+  engine::Resources::SetFrameworkRoot("");  // these files alone
 
   Errors errors;
   EXPECT_FALSE(engine::Resources::LoadSpriteDeferred("junk"));  // header: fails at once

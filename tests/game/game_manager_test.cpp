@@ -20,6 +20,7 @@ class GameManagerTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::Resources::SetRoot(std::string(DESKPICK_TEST_DATA) + "/assets");
+    engine::Resources::SetFrameworkRoot("");  // these files alone
   }
   // A start-up scene holding only a game manager, as the first scene does.
   GameManager* Create(bool loadFlag = true, SaveData preset = {}) {
@@ -187,6 +188,7 @@ TEST_F(GameManagerTest, ADamagedRecordLosesOnlyItsDamagedEntries) {
 
 TEST_F(GameManagerTest, AMissingTableLogsAnErrorAndStaysEmpty) {
   engine::Resources::SetRoot(dataDir().string());  // no tables here
+  engine::Resources::SetFrameworkRoot("");         // these files alone
   gametest::LogCapture log;
   auto* gm = StartOne();
   EXPECT_TRUE(gm->saveData.qList.empty());

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/log.h"
 #include "engine/resources.h"
+#include "framework/core/framework_start.h"
 #include "tests/http/loopback_sockets.h"
 #include "tests/promo/promo_fixture.h"
 
@@ -339,6 +341,7 @@ class PanelSwitchTest : public PanelTest {
     cfg.assetsDir = dir.string();
     engine::Application::Configure(cfg);
     engine::Resources::SetRoot(dir.string());
+    engine::Resources::SetFrameworkRoot("");  // these files alone
   }
 };
 
@@ -387,11 +390,48 @@ TEST_F(PanelSwitchTest, SwitchFileDecidesOnAndroidOnly) {
   }
 }
 
+TEST_F(PanelTest, WithoutTheFrameworksOwnFilesTheStartNamesEachAndThePanelDrawsItsShapes) {
+  engine::Resources::SetFrameworkRoot("");  // an app whose package lost them
+  std::vector<std::string> warnings;
+  auto id = engine::LogEvents::Subscribe(
+      [&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Warning) warnings.push_back(m);
+      });
+  corvane::StartFramework({server_.base()});
+  engine::LogEvents::Unsubscribe(id);
+  for (const char* name : {"CVWebview/round_rect.png", "CVWebview/circle.png",
+                           "CVWebview/picture_corners.png", "velto_game_ad.json",
+                           "AndroidConfig/CVAdConfigData.json", "AndroidConfig/CVADLocalData.json"})
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) {
+                              return w.find(std::string("file ") + name + " is missing") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << name;
+  EXPECT_EQ(warnings.size(), 6u);
+  Serve(ListOf({{"https://example.com/a", Picture("game_a.png")}}));
+  Open(server_.url("/list"));
+  Drain();
+  Step();
+  ASSERT_TRUE(CloseButton());
+  // Rounded still: the shape drawn in code, sliced like the picture it stands in for.
+  const engine::Sprite shape = CloseButton()->GetComponent<engine::Image>()->sprite;
+  ASSERT_TRUE(shape);
+  EXPECT_TRUE(shape->sliced());
+  EXPECT_EQ(shape->rgba[3], 0) << "a clear corner";
+  EXPECT_EQ(shape->rgba[(32 * 64 + 32) * 4 + 3], 255) << "an opaque middle";
+  corvane::StopFramework();
+}
+
 TEST_F(PanelTest, ShippedSwitchFileAllowsThePanelOnAndroid) {
   engine::Application::Config cfg = engine::Application::config();
   cfg.platform = engine::RuntimePlatform::Android;
   engine::Application::Configure(cfg);
-  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(engine::Resources::root()) /
+  // The framework's own switch file, which the game does not override.
+  ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(engine::Resources::root()) /
+                                       SimpleWebview::kSwitchFile));
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(engine::Resources::frameworkRoot()) /
                                       SimpleWebview::kSwitchFile));
   Open(server_.url("/list"));
   EXPECT_TRUE(Panel());

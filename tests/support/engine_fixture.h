@@ -29,6 +29,7 @@ class EngineTest : public ::testing::Test {
     cfg.assetsDir = AssetsDir();
     engine::Application::Configure(cfg);
     engine::Resources::SetRoot(cfg.assetsDir);
+    engine::Resources::SetFrameworkRoot(DESKPICK_FRAMEWORK_RESOURCES);
     world_ = std::make_unique<engine::World>();
     engine::Random::InitState(1234);
     engine::PlayerPrefs::Open(dataDir_.string());

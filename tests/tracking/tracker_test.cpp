@@ -33,6 +33,7 @@ class TrackerTest : public coretest::CoreTest {
     std::filesystem::create_directories(assets);
     if (text) std::ofstream(assets / QTapdbConfig::kFileName, std::ios::binary) << text;
     engine::Resources::SetRoot(assets.string());
+    engine::Resources::SetFrameworkRoot("");  // these files alone
   }
   void UseDeviceChecksum(const std::string& crc) {
     auto def = jni::CoreUtilsJava::ClassDef();
