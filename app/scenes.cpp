@@ -62,7 +62,6 @@ engine::AppDefinition Definition() {
   // The game's own settings: another assets folder, and per-frame times for the benchmarks.
   def.assetsDir = Env("DESKPICK_ASSETS");
   def.buildAssetsDir = DESKPICK_SOURCE_ASSETS;
-  def.buildFrameworkDir = CORVANE_RESOURCES_DIR;
   def.frameStatsPath = Env("DESKPICK_FRAME_STATS");
   def.stores = MakeStores;
   def.firstScene = "Boot";

@@ -15,13 +15,13 @@ set(corvane_public_engine
   engine/routine.h engine/ui.h engine/utf8.h engine/world.h)
 set(corvane_public_runner engine/runner/app_runner.h engine/runner/options.h)
 # The HTTP client: the promotion panel's entries hold one.
-set(corvane_public_services services/http/http_client.h)
+set(corvane_public_services services/http/http_client.h services/stores.h)
 set(corvane_public_framework
   framework/core/corvane_app_rate.h framework/core/corvane_system.h framework/core/cv_app_state.h
   framework/core/cv_core_utils.h framework/core/event_types.h framework/core/framework_start.h
   framework/core/framework_utils.h framework/core/game_consts.h framework/core/game_event_mgr.h
   framework/core/on_event.h framework/core/singleton.h framework/core/sound_pause_components.h
-  framework/core/velto_rec.h
+  framework/core/velto_rec.h framework/stores.h
   framework/persistence/ci_map.h framework/persistence/key_case.h
   framework/persistence/pref_values.h framework/persistence/xplayer_prefs.h
   framework/persistence/xplayer_prefs_app_listener.h framework/persistence/xplayer_prefs_save_model.h

@@ -52,7 +52,8 @@ void MissingStore(const std::type_info& type) {
   const std::string shown = status == 0 && name ? name : type.name();
   std::free(name);
   Fatal("the per-run store " + shown +
-        " was not made in this context (list it in its layer's store maker)");
+        " was not made in this context (list it in its layer's store maker; an app hands its "
+        "layers' makers to AppDefinition::stores, such as corvane::MakeStores)");
 }
 
 std::size_t RegisterValue(const ValueType& type) {

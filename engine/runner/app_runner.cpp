@@ -409,7 +409,7 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
 
 #if defined(__EMSCRIPTEN__)
 // The browser owns the loop: main returns and animation frames drive the session.
-int RunApp(int argc, char** argv, const AppDefinition& def) {
+int RunAppLoop(int argc, char** argv, const AppDefinition& def) {
   web::Prepare();
   int status = 0;
   auto session = AppInit(argc, argv, def, &status);
@@ -444,7 +444,7 @@ int RunApp(int argc, char** argv, const AppDefinition& def) {
   return 0;
 }
 #else
-int RunApp(int argc, char** argv, const AppDefinition& def) {
+int RunAppLoop(int argc, char** argv, const AppDefinition& def) {
   int status = 0;
   auto session = AppInit(argc, argv, def, &status);
   if (!session) return status;

@@ -33,9 +33,9 @@ struct AppDefinition {
   // The folder an uninstalled build runs from, named by the app at build time.
   std::string buildAssetsDir;
   // The framework's own files (promotion panel pictures, default ad and promotion settings)
-  // when none are installed beside the executable (<prefix>/share/corvane): the package's, which
-  // Corvane::runner hands its users as the macro CORVANE_RESOURCES_DIR. The app's assets
-  // override any of them by name.
+  // when none are installed beside the executable (<prefix>/share/corvane); empty: the
+  // package's the app is built against (see RunApp). The app's assets override any of them by
+  // name.
   std::string buildFrameworkDir;
   // When set, the frame loop's per-frame work times are written there at quit (benchmarks).
   std::string frameStatsPath;
@@ -77,7 +77,17 @@ int AppQuit(std::unique_ptr<AppSession> s, int status);
 // database); never the current directory. Empty when no home is known.
 std::string DefaultDataDir(const std::string& app);
 
-// The native loop over the three above.
-int RunApp(int argc, char** argv, const AppDefinition& def);
+// The native loop over the three above (the browser's where the page drives the frames).
+int RunAppLoop(int argc, char** argv, const AppDefinition& def);
+
+// RunAppLoop with the framework's files of the package the app is built against, unless the app
+// names others: CMake's Corvane::runner defines CORVANE_RESOURCES_DIR for its users (the source
+// tree's in this tree). Without it (a pkg-config build) they are found once installed.
+inline int RunApp(int argc, char** argv, AppDefinition def) {
+#ifdef CORVANE_RESOURCES_DIR
+  if (def.buildFrameworkDir.empty()) def.buildFrameworkDir = CORVANE_RESOURCES_DIR;
+#endif
+  return RunAppLoop(argc, argv, def);
+}
 
 }  // namespace engine

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
   app.description = "A stored counter on Corvane: taps, a bus notice, the promotion panel.";
   app.version = "0.1.0";
   app.buildAssetsDir = COUNTER_ASSETS;  // the uninstalled example runs from its source folder
-  app.buildFrameworkDir = CORVANE_RESOURCES_DIR;  // the installed package's (Corvane::runner)
-  app.stores = corvane::MakeStores;               // the framework's per-run stores in each run
+  app.stores = corvane::MakeStores;     // the framework's per-run stores in each run
   app.firstScene = "Counter";
   app.setup = [](const engine::Options& opt) {
     corvane::StartFramework({opt.promoBase});
