@@ -7,7 +7,7 @@
 #include "app/scene_builders.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "framework/stores.h"
+#include "game/stores.h"
 #include "game/texts.h"
 
 namespace app {
@@ -49,7 +49,7 @@ std::string Env(const char* name) {
 }  // namespace
 
 void MakeStores(engine::Context& c) {
-  corvane::MakeStores(c);
+  game::MakeStores(c);
   stores::Overlay(c);
   stores::ArtCache(c);
 }

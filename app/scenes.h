@@ -9,7 +9,7 @@ namespace app {
 engine::AppDefinition Definition();
 void RegisterScenes();
 
-// Makes the framework's stores (and the layers under it), then the app's own, in a fixed order.
+// Makes the game's stores (and the layers under it), then the app's own, in a fixed order.
 void MakeStores(engine::Context& c);
 namespace stores {
 void Overlay(engine::Context& c);

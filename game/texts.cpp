@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/csv_table.h"
+#include "game/stores.h"
 
 namespace game {
 namespace {
@@ -220,3 +221,7 @@ std::vector<S> TranslateCollection(const std::vector<S>& rows, std::string_view 
 }
 
 }  // namespace game
+
+void game::stores::Texts(engine::Context& c) {
+  c.Make<game::TextStore>();
+}

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "framework/stores.h"
 #include "fuzz/fuzz_context.h"
 #include "game/csv_table.h"
+#include "game/stores.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void CheckWarnings(std::string_view table, const std::vector<int>& skipped, int 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzsupport::FuzzContext({corvane::MakeStores});
+  fuzzsupport::FuzzContext({game::MakeStores});
   static const bool ready = [] {
     engine::SetLogEcho(false);
     engine::LogEvents::Subscribe([](const std::string& m, const std::string&, engine::LogType t) {

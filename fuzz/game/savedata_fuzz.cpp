@@ -5,18 +5,18 @@
 
 #include "engine/json.h"
 #include "engine/log.h"
-#include "framework/stores.h"
 #include "fuzz/fuzz_context.h"
 #include "game/game_manager.h"
+#include "game/stores.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::FuzzContext({corvane::MakeStores});
+  fuzzsupport::FuzzContext({game::MakeStores});
   engine::SetLogEcho(false);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzsupport::FuzzContext({corvane::MakeStores});
+  fuzzsupport::FuzzContext({game::MakeStores});
   const std::string text(reinterpret_cast<const char*>(data), size);
   int dropped = 0, repeated = 0;
   std::string err;
