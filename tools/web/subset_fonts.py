@@ -5,6 +5,7 @@ OUTDIR/zh-Hant/ (the traditional Chinese face) and OUTDIR/ja/ (the Japanese face
 ASCII, common punctuation, every character of the sources' string literals and of the shipped
 files, and its languages' texts: their column of the string table and their companions of the
 collection table, with the zh-Hans texts they fall back to.
+Without --layout (the web build) the simplified Chinese face holds every language's texts.
 usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout]
 --layout keeps GSUB/GPOS, for the desktop build, whose SDL_ttf shapes with HarfBuzz."""
 import pathlib
@@ -46,8 +47,12 @@ for p in (root / "assets" / "text").glob("*.csv"):
         texts[m.group(1)].update(p.read_text(encoding="utf-8"))
 
 noto = pathlib.Path("/usr/share/fonts/opentype/noto")
-# (output folder, face index in the collection, languages drawn with it)
-faces = ((out, 2, ("zh-Hans", "en")), (out / "zh-Hant", 3, ("zh-Hant",)), (out / "ja", 0, ("ja",)))
+# (output folder, face index in the collection, languages drawn with it). The web has no whole
+# font behind its subsets: there the simplified Chinese face holds every language's characters,
+# so a page that has not (yet) loaded the player's own face still draws every text.
+everything = ("zh-Hans", "zh-Hant", "ja", "en")
+faces = ((out, 2, ("zh-Hans", "en") if layout else everything), (out / "zh-Hant", 3, ("zh-Hant",)),
+         (out / "ja", 0, ("ja",)))
 for folder, index, languages in faces:
     chars = set(common) | texts["zh-Hans"]  # a missing translation shows the zh-Hans text
     for lang in languages:
