@@ -57,6 +57,29 @@ class TextsTest : public testsupport::EngineTest {
   }
 };
 
+TEST(LanguageOf, EveryTagReadsAsOneOfTheFourLanguages) {
+  const std::pair<const char*, Language> cases[] = {
+      {"zh-Hans", Language::SimplifiedChinese},
+      {"zh-CN", Language::SimplifiedChinese},
+      {"zh_SG", Language::SimplifiedChinese},
+      {"zh", Language::SimplifiedChinese},
+      {"zh-Hans-TW", Language::SimplifiedChinese},
+      {"Chinese", Language::SimplifiedChinese},
+      {"zh-Hant", Language::TraditionalChinese},
+      {"zh-TW", Language::TraditionalChinese},
+      {"zh_HK", Language::TraditionalChinese},
+      {"zh-MO", Language::TraditionalChinese},
+      {"zh-Hant-HK", Language::TraditionalChinese},
+      {"ja", Language::Japanese},
+      {"ja-JP", Language::Japanese},
+      {"en-GB", Language::English},
+      {"fr", Language::English},
+      {"zhx", Language::English},
+      {"", Language::English},
+  };
+  for (const auto& [tag, want] : cases) EXPECT_EQ(engine::LanguageOf(tag), want) << tag;
+}
+
 TEST(StringTable, ColumnsAreNamedByTheHeaderAndCellsUnescaped) {
   const game::StringTable t = game::ParseStringTable(
       "# a comment\n"
