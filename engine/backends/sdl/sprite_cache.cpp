@@ -426,20 +426,28 @@ const SpriteCache::FrameCopy* SpriteCache::Frame(const ImageData& img, int pw, i
     // modulated blend costs several times a plain one on every drawn pixel.
     const unsigned tr = tint >> 24, tg = (tint >> 16) & 255, tb = (tint >> 8) & 255,
                    ta = tint & 255;
-    frameScratch_.resize(std::size_t(cw) * std::size_t(ch));
+    auto mul = [](unsigned v, unsigned m) { return (v * m + 127) / 255; };
     const std::uint8_t* p = f.rgba.data();
-    for (std::uint32_t& o : frameScratch_) {
-      o = std::uint32_t((p[3] * ta + 127) / 255) << 24 |
-          std::uint32_t((p[0] * tr + 127) / 255) << 16 |
-          std::uint32_t((p[1] * tg + 127) / 255) << 8 | std::uint32_t((p[2] * tb + 127) / 255);
-      p += 4;
-    }
-    if (f.tex.tex) {
-      SDL_UpdateTexture(f.tex.tex, nullptr, frameScratch_.data(), cw * 4);
-    } else if (f.tex.pic) {
-      f.tex.pic = comp::Picture::FromArgb(frameScratch_.data(), cw, ch, cw);
+    if (f.tex.pic && f.tex.pic.width() == cw && f.tex.pic.height() == ch &&
+        f.tex.pic.pitch() == cw) {
+      // Premultiplied straight into the picture it already has: no new picture each frame.
+      std::uint32_t* o = f.tex.pic.pixels();
+      for (std::size_t i = 0, n = std::size_t(cw) * std::size_t(ch); i < n; ++i, p += 4) {
+        const unsigned a = mul(p[3], ta);
+        o[i] = a << 24 | mul(mul(p[0], tr), a) << 16 | mul(mul(p[1], tg), a) << 8 |
+               mul(mul(p[2], tb), a);
+      }
     } else {
-      make_.Make(f.tex, frameScratch_.data(), cw, ch, cw);
+      frameScratch_.resize(std::size_t(cw) * std::size_t(ch));
+      for (std::uint32_t& o : frameScratch_) {
+        o = mul(p[3], ta) << 24 | mul(p[0], tr) << 16 | mul(p[1], tg) << 8 | mul(p[2], tb);
+        p += 4;
+      }
+      if (f.tex.tex) {
+        SDL_UpdateTexture(f.tex.tex, nullptr, frameScratch_.data(), cw * 4);
+      } else {
+        make_.Make(f.tex, frameScratch_.data(), cw, ch, cw);
+      }
     }
     f.tint = tint;
   }
