@@ -238,6 +238,18 @@ void Canvas::CopyScaled(const Picture& src, Box clip, Box from, float x0, float 
   }
 }
 
+void Canvas::FillRows(const Picture& column, Box clip, Box r, int fromRow, Mod mod) {
+  if (!screen_ || !column || mod.a == 0) return;
+  const Box c = Intersect(r, Visible(clip));
+  if (c.w <= 0 || c.h <= 0) return;
+  Image view(pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, column.height(),
+                                      const_cast<std::uint32_t*>(column.pixels()),
+                                      column.pitch() * 4));
+  if (!view.p) return;
+  pixman_image_set_repeat(view.p, PIXMAN_REPEAT_PAD);  // the one column spread along each row
+  Composite(view.p, c, 0, fromRow + c.y - r.y, mod, !(column.opaque() && mod.a == 255));
+}
+
 void Canvas::Fill(Box clip, Box r, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                   std::uint8_t alpha, bool blend) {
   if (!screen_ || (blend && alpha == 0)) return;

@@ -75,6 +75,9 @@ class Canvas {
   // nearest pixel and each covered pixel takes the source pixel under its centre.
   void CopyScaled(const Picture& src, Box clip, Box from, float x0, float y0, float x1, float y1,
                   Mod mod);
+  // Rows of colour: each row y of `r` takes pixel (0, y - r.y + fromRow) of a one-pixel-wide
+  // picture, in one composite (a gradient drawn at any width).
+  void FillRows(const Picture& column, Box clip, Box r, int fromRow, Mod mod);
   // A rectangle of one straight-alpha colour; alpha 255 or blend false replaces.
   void Fill(Box clip, Box r, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
             std::uint8_t alpha, bool blend);

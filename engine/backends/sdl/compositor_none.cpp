@@ -26,6 +26,7 @@ Picture::~Picture() = default;
 void Canvas::SetRegion(const Box*, int) {}
 void Canvas::Copy(const Picture&, Box, Box, int, int, Mod, bool) {}
 void Canvas::CopyScaled(const Picture&, Box, Box, float, float, float, float, Mod) {}
+void Canvas::FillRows(const Picture&, Box, Box, int, Mod) {}
 void Canvas::Fill(Box, Box, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, bool) {}
 void ScaleScreen(const Picture&, Picture&, Box, Box) {}
 

@@ -542,18 +542,13 @@ bool SdlDrawer::DrawFromPixels(const DrawCmd& cmd, int x0, int y0, int pw, int p
     return true;
   }
   if (nine || !FactsOf(img).uniformRows) return false;
-  // Each row one colour (a gradient): drawn as rows of colour, resampled to the drawn height.
+  // Each row one colour (a gradient): its column resampled to the drawn height, spread along
+  // the rows in one composite.
   const std::vector<std::uint32_t>& rows = sprites_.Rows(img, ph);
   if (culled_) return true;
-  const comp::Box clip = CanvasClip();
-  for (int y = shown.y; y < shown.y + shown.h; ++y) {
-    const std::uint32_t c = rows[std::size_t(y)];
-    auto channel = [&](int shift, std::uint8_t m) {
-      return std::uint8_t(((c >> shift) & 255u) * m / 255u);
-    };
-    canvas_.Fill(clip, {x0 + shown.x, y0 + y, shown.w, 1}, channel(16, mod.r), channel(8, mod.g),
-                 channel(0, mod.b), channel(24, mod.a), true);
-  }
+  const comp::Picture column = comp::Picture::FromArgb(rows.data(), 1, ph, 1);
+  canvas_.FillRows(column, CanvasClip(), {x0 + shown.x, y0 + shown.y, shown.w, shown.h}, shown.y,
+                   mod);
   return true;
 }
 
