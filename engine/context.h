@@ -59,6 +59,9 @@ class Context {
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
+  // The current context, or null between runs (a platform callback that may come then asks).
+  static Context* IfAny() { return detail::currentContext.load(std::memory_order_acquire); }
+
   static Context& Current() {
     Context* c = detail::currentContext.load(std::memory_order_acquire);
     if (!c) [[unlikely]]

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -193,6 +194,7 @@ int __wrap_fsync(int fd) {
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_pagehide() {
+  if (!engine::Context::IfAny()) return;  // between runs: no game to send away
   // A page being left may never be shown again: say so as the platform would.
   engine::web::PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
   engine::web::GoBackground(true);
@@ -211,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE void deskpick_web_turned(int on) {
 
 // The scene on screen, for the page's update offer (made between runs only).
 EMSCRIPTEN_KEEPALIVE const char* deskpick_web_scene() {
+  if (!engine::Context::IfAny()) return "";
   return engine::SceneManager::activeSceneName().c_str();
 }
 
@@ -228,6 +231,7 @@ EMSCRIPTEN_KEEPALIVE char* deskpick_web_dump() {
 // with the other failing saves until one lands.
 EMSCRIPTEN_KEEPALIVE void deskpick_web_storage_result(int ok) {
   static constexpr const char* kWhat = "IndexedDB";
+  if (!engine::Context::IfAny()) return;  // the answer to a run's last push, after the run
   if (ok) {
     engine::SaveHealth::Recovered(kWhat);
     return;
@@ -239,6 +243,7 @@ EMSCRIPTEN_KEEPALIVE void deskpick_web_storage_result(int ok) {
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {
+  if (!engine::Context::IfAny()) return;  // the next run reads the browser's state itself
   engine::Application::SetOnline(engine::web::BrowserOnline());
 }
 
