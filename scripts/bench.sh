@@ -21,12 +21,14 @@ done
 # Whole-program figures (memory, CPU, first frame, frame times), headless and under Xvfb.
 echo "bench: whole-program session figures" >&2
 python3 tools/session_bench.py build/bench "$out/session.json" || echo "session bench failed" >&2
-# The web build's first visit and frames in headless Chromium against this run's native build.
+# The web build in headless Chromium as a phone player gets it, its first frame against a bare
+# Emscripten SDL page (the floor, built beside it).
 rm -f "$out/web.json" "$out/web_sizes.txt"
 echo "bench: web build and browser figures" >&2
 if ./scripts/web.sh >"$out/web_build.log" 2>&1 &&
+  NODE_PATH=/usr/share/nodejs cmake --build build/web -j4 --target deskpick_floor >>"$out/web_build.log" 2>&1 &&
   { [ -d web/tests/node_modules ] || npm ci --prefix web/tests --no-audit --no-fund >/dev/null; }; then
-  python3 bench/web/web_bench.py build/bench build/web/site "$out/web.json" "$out/session.json" ||
+  python3 bench/web/web_bench.py build/web/site build/web/floor "$out/web.json" ||
     echo "web bench failed" >&2
 else
   echo "web build failed (see $out/web_build.log)" >&2

@@ -138,6 +138,7 @@
     wasm: { loaded: 0, total: SIZES["deskpick.wasm"] || 0 },
     data: { loaded: 0, total: SIZES["deskpick.data"] || 0 },
     rest: { loaded: 0, total: SIZES["rest.data"] || 0, waited: false },
+    fonts: { loaded: 0, total: 0 },
   };
   var shownFraction = 0;
   function progress() {
@@ -433,6 +434,8 @@
     rest.started = true;
     fetchRest(0).then(function () {
       rest.done = true;
+      // The page is playable from here (the start-up benchmark's mark).
+      if (performance.mark) performance.mark("deskpick-playable");
       hold.style.display = "none";
       $("pending").style.display = "none";
       if (started) loading.style.display = "none";
@@ -530,12 +533,37 @@
     watchWorker();
   }
 
+  // The language the game will read in (its --language, else the browser's), whose own fonts
+  // (traditional Chinese, Japanese) come as a pack of their own before main.
+  function gameLanguage() {
+    var args = params.getAll("arg"), i = args.indexOf("--language");
+    var l = i >= 0 ? String(args[i + 1] || "") : "";
+    if (!l) return browserLanguage();
+    l = l.toLowerCase().replace(/_/g, "-");
+    if (/^zh-(hant|tw|hk|mo)(-|$)/.test(l)) return "zh-Hant";
+    return /^ja(-|$)/.test(l) ? "ja" : "zh-Hans";
+  }
+  function fetchFonts() {
+    var want = gameLanguage();
+    return get("fonts.json").then(function (r) { return r.json(); }).then(function (packs) {
+      var pack = packs[want];
+      if (!pack) return null;
+      parts.fonts.total = pack.size;
+      progress();
+      return get("fonts-" + want + ".data", "fonts").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
+        if (buf.byteLength !== pack.size) throw new Error("fonts-" + want + ".data has " + buf.byteLength + " bytes, its list " + pack.size);
+        return { pack: pack, bytes: new Uint8Array(buf) };
+      });
+    });
+  }
+
   // --- the game: its code and data are asked for only once this tab may play
   function boot() {
     booted = true;
     say("loading");
     $("bar").style.display = "";
     restList = fetchList();
+    var fonts = fetchFonts();
     // The code streams into the compiler as it downloads.
     var wasm = get("deskpick.wasm", "wasm");
     window.Module = {
@@ -592,6 +620,17 @@
       }],
       // The file system takes contents once the code's memory is there.
       preRun: [function () {
+        Module.addRunDependency("deskpick-fonts");
+        fonts.then(function (got) {
+          if (got) got.pack.files.forEach(function (f) {
+            FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
+            FS.writeFile(f.path, got.bytes.subarray(f.start, f.end));
+          });
+          Module.removeRunDependency("deskpick-fonts");
+        }, function (e) {
+          console.error("fonts: " + e);
+          stop("failed");
+        });
         Module.addRunDependency("deskpick-rest-list");
         restList.then(function (list) {
           list.files.forEach(function (f) {

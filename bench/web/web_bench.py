@@ -1,111 +1,32 @@
 #!/usr/bin/env python3
-"""web_bench.py: the web build's first visit and frames against the native headless build of
-the same run: bytes sent (gzip, page and service worker) against the raw assets, the first drawn
-frame against the native first frame, and the 36-portrait question's frame times with 4x CPU
-throttling against the native headless frames of the same script. Writes Google-Benchmark-shaped
-JSON for bench_table.py and a size breakdown of the site beside it.
+"""web_bench.py: the web build as a phone player gets it, in headless Chromium
+(browser_bench.js): frames delivered (animation-frame intervals) on the 36-portrait question and
+in the warning phase at 1x and 4x CPU, with the game's own work per frame as a detail; the
+longest task and the total blocking time to the title under 4x CPU; time to the title and to a
+playable page on a slow 4G link (1.6 Mb/s, 150 ms, 4x CPU, median of 3) with the first visit's
+bytes by kind; and the first frame against a bare Emscripten SDL page with the same canvas,
+data package and fonts drawing one texture and text (the floor, FLOOR_SITE). Writes
+Google-Benchmark-shaped JSON for bench_table.py and a size breakdown of the site beside it.
 
-usage: web_bench.py NATIVE_BUILD_DIR SITE_DIR OUT.json [SESSION.json]"""
+usage: web_bench.py SITE_DIR FLOOR_SITE OUT.json"""
 import gzip
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-import session_bench  # noqa: E402  (the native first frame is measured its way)
-
-GRID = "Canvas/GamePanel/SafeArea/Board/Grid"
-ROUNDS, ROUND = 4, 120  # measured: rounds of a right tap and 119 more frames of its question
-MEASURED = ROUNDS * ROUND
-END_DUMP = "/run/end.json"
 
 
-def question_script(path, dump):
-    """The 36-portrait rows are dealt alone from deck position 41 on: 40 right taps reach one."""
-    lines = ["wait 2.5", "tap Canvas/AnimationPanel/SafeArea/Menu/StartButton", "wait 1.6"]
-    for _ in range(40):
-        lines += [f"tap-odd {GRID}", "wait 0.3"]
-    # The browser's steps follow its clock, slow when throttled: a right tap every 120 frames
-    # refills the 10 s timer, so the measured frames all show a 36-portrait question.
-    lines.append("frames 30")
-    for _ in range(ROUNDS):
-        lines += [f"tap-odd {GRID}", f"frames {ROUND - 1}"]
-    lines += [f"dump {dump}", "quit"]
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
-
-
-def check_question(dump, where):
-    """The run ended on a 36-portrait question, with no result over it."""
-    kids = [o for o in dump["objects"] if o["active"] and o["path"].startswith(GRID + "/")
-            and "/" not in o["path"][len(GRID) + 1:]]
-    over = [o["path"] for o in dump["objects"] if o["active"] and o["path"].endswith("/ResultPanel")]
-    if len(kids) != 36 or over:
-        raise SystemExit(f"web_bench: the {where} run ended with {len(kids)} portraits and {over}, "
-                         "not on a 36-portrait question")
-
-
-def percentiles(ms):
-    s = sorted(ms)
-    at = lambda q: s[int(q * (len(s) - 1))]  # noqa: E731  (the engine's own rule)
-    return at(0.5), at(0.99)
-
-
-def native_frames(build, script, layout, tmp):
-    """The same script and seed at the browser's pixel size, headless."""
-    screen = layout[layout.index("--screen") + 1]
-    safe = layout[layout.index("--safe-area") + 1]
-    stats = os.path.join(tmp, "native-frames.json")
-    env = dict(os.environ, DESKPICK_FRAME_STATS=stats)
-    subprocess.run([os.path.join(build, "app", "deskpick"), "--headless", "--offline", "--seed", "1",
-                    "--data-dir", os.path.join(tmp, "native-data"), "--screen", screen,
-                    "--safe-area", safe, "--script", script], env=env, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(stats) as f:
-        return json.load(f)
-
-
-def native_first_frame(build, session):
-    """The headless first frame of this run's session bench, or measured here its way."""
-    try:
-        with open(session) as f:
-            for b in json.load(f)["benchmarks"]:
-                if b["name"].startswith("first frame headless"):
-                    return b["ours_ms"]
-    except (OSError, ValueError, KeyError, TypeError):
-        pass
-    return session_bench.Game(build, headless=True).first_frame()[0]
-
-
-def native_title_frame(build):
-    """Start to the end of the second frame, the title's first (the first is the splash)."""
-    g = session_bench.Game(build, headless=True)
-    script = os.path.join(g.tmp, "title.txt")
-    with open(script, "w") as f:
-        f.write("frames 2\nquit\n")
-    ms = []
-    try:
-        for _ in range(session_bench.RUNS):
-            env = g.stats_env()
-            t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
-            session_bench.run(g.args(script), env)
-            st = session_bench.read_stats(env["DESKPICK_FRAME_STATS"])
-            # The stats give the first frame's end and the frames a second after it.
-            ms.append((st["first_frame_at"] + 1 / st["fps"] - t0) * 1e3)
-    finally:
-        shutil.rmtree(g.tmp, ignore_errors=True)
-    return statistics.median(ms)
+def entry(name, value, goal, goal_text, unit="x", **detail):
+    b = {"name": name, "run_type": "iteration", "ratio": value, "goal": goal,
+         "goal_text": goal_text, "unit": unit}
+    b.update(detail)
+    return b
 
 
 def sizes(site):
-    """Raw and gzip-9 bytes of every site file (what serve.py sends) and of the preloaded
-    package's parts by folder, from the package's own file list in deskpick.js."""
     rows = []
     for n in sorted(os.listdir(site)):
         p = os.path.join(site, n)
@@ -113,101 +34,51 @@ def sizes(site):
             with open(p, "rb") as f:
                 raw = f.read()
             rows.append((n, len(raw), len(gzip.compress(raw, 9))))
-    parts = {}
-    data = os.path.join(site, "deskpick.data")
-    js = os.path.join(site, "deskpick.js")
-    if os.path.exists(data) and os.path.exists(js):
-        with open(data, "rb") as f:
-            blob = f.read()
-        with open(js, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        start = text.find('"files":')
-        if start >= 0:
-            files = json.JSONDecoder().raw_decode(text[start + 8:])[0]
-            for e in files:
-                name = e["filename"]
-                top = name.split("/")[2] if name.count("/") > 2 else name
-                ext = os.path.splitext(name)[1]
-                key = f"{top} ({ext or 'none'})"
-                chunk = blob[int(e["start"]):int(e["end"])]  # emcc may write 1016000.0
-                r, g = parts.get(key, (0, 0))
-                parts[key] = (r + len(chunk), g + len(gzip.compress(chunk, 9)))
-    return rows, parts
-
-
-def raw_assets():
-    total = 0
-    for d, _, files in os.walk(os.path.join(ROOT, "assets")):
-        total += sum(os.path.getsize(os.path.join(d, f)) for f in files)
-    return total
-
-
-def entry(name, ratio, goal, goal_text, unit="x", **detail):
-    b = {"name": name, "run_type": "iteration", "ratio": ratio, "goal": goal,
-         "goal_text": goal_text, "unit": unit}
-    b.update(detail)
-    return b
+    return rows
 
 
 def main(argv):
-    build, site, out = (os.path.abspath(a) for a in argv[1:4])
-    session = argv[4] if len(argv) > 4 else ""
-    tmp = tempfile.mkdtemp(prefix="deskpick-web-bench-")
-    try:
-        script = os.path.join(tmp, "question36.txt")
-        question_script(script, END_DUMP)
-        native_script = os.path.join(tmp, "question36-native.txt")
-        question_script(native_script, os.path.join(tmp, "native-end.json"))
-        args = os.path.join(tmp, "args.json")
-        with open(args, "w") as f:
-            json.dump(["--offline", "--seed", "1", "--data-dir", "/run/bench-data"], f)
-        env = dict(os.environ, DESKPICK_WEB_SITE=site)
-        r = subprocess.run(["node", os.path.join(ROOT, "bench", "web", "browser_bench.js"), script, args],
-                           env=env, check=True, stdout=subprocess.PIPE)
-        web = json.loads(r.stdout)
-        check_question(web["run"]["end"], "browser")
-        native = native_frames(build, native_script, web["run"]["layout"], tmp)
-        with open(os.path.join(tmp, "native-end.json")) as f:
-            check_question(json.load(f), "native")
-        native_first = native_first_frame(build, session)
-        native_title = native_title_frame(build)
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
-
-    sent = [v["sent"] for v in web["visits"]]
-    first = statistics.median(v["firstDrawMs"] for v in web["visits"])
-    title = statistics.median(v["titleMs"] for v in web["visits"])
-    web_ms, nat_ms = web["run"]["stats"]["ms"][-MEASURED:], native["ms"][-MEASURED:]
-    w50, w99 = percentiles(web_ms)
-    n50, n99 = percentiles(nat_ms)
-    assets = raw_assets()
-    rows = [
-        entry("web first visit sent, gzip (MB)", sent[0] / 1e6, 4.0, "<= 4 MB", "MB",
-              raw_assets_MB=assets / 1e6),
-        entry("web first visit sent vs raw assets", sent[0] / assets, None, ""),
-        entry("web first frame vs native headless first frame", first / native_first, 3.0, "<= 3x",
-              web_ms=first, native_ms=native_first),
-        entry("web first title frame vs native headless first title frame", title / native_title,
-              None, "", web_ms=title, native_ms=native_title),
-        entry("web 36-portrait frame p50, 4x throttled, vs native headless", w50 / n50, None, "",
-              web_ms=w50, native_ms=n50),
-        entry("web 36-portrait frame p99, 4x throttled, vs native headless", w99 / n99, None, "",
-              web_ms=w99, native_ms=n99),
-        entry("web 36-portrait frame p99, 4x throttled (ms)", w99, 16.7, "< 16.7 ms", "ms"),
-    ]
+    site, floor, out = (os.path.abspath(a) for a in argv[1:4])
+    env = dict(os.environ, DESKPICK_WEB_SITE=site)
+    r = subprocess.run(["node", os.path.join(ROOT, "bench", "web", "browser_bench.js"), floor],
+                       env=env, check=True, stdout=subprocess.PIPE)
+    web = json.loads(r.stdout)
+    rows = []
+    # A frame is late when it comes more than half a display frame after its time (> 25 ms).
+    for rate in ("1x", "4x"):
+        for phase, label in (("question", "36-portrait question"), ("warning", "warning phase")):
+            f = web["frames"][rate][phase]
+            rows.append(entry(f"web frames delivered, {label}, {rate} CPU: interval p95 (ms)", f["p95"],
+                              20.0, "<= 20 ms", "ms", fps=f["fps"], frames=f["frames"],
+                              late=f["late"], interval_p99_ms=f["p99"],
+                              game_work_p50_ms=f["work50"], game_work_p99_ms=f["work99"]))
+    med = lambda xs: statistics.median(xs)  # noqa: E731
+    tasks = web["tasks"]
+    rows.append(entry("web longest task to the title, 4x CPU (ms)", med(t["longestToTitle"] for t in tasks),
+                      200.0, "<= 200 ms", "ms", to_playable_ms=med(t["longestToPlayable"] for t in tasks)))
+    rows.append(entry("web total blocking time to the title, 4x CPU (ms)", med(t["tbtToTitle"] for t in tasks),
+                      None, "", "ms", to_playable_ms=med(t["tbtToPlayable"] for t in tasks),
+                      title_ms=med(t["titleMs"] for t in tasks)))
+    slow = web["slow4g"]
+    rows.append(entry("web time to the title, slow 4G, 4x CPU (s)", med(v["titleMs"] for v in slow) / 1e3,
+                      5.0, "<= 5 s", "s"))
+    rows.append(entry("web time to playable, slow 4G, 4x CPU (s)", med(v["playableMs"] for v in slow) / 1e3,
+                      8.0, "<= 8 s", "s"))
+    kinds = {k: med(v["bytes"][k] for v in slow) / 1e6 for k in ("code", "data", "rest", "page", "worker")}
+    rows.append(entry("web first visit bytes sent (MB)", med(v["sent"] for v in slow) / 1e6, None, "", "MB",
+                      **{f"{k}_MB": x for k, x in kinds.items()}))
+    game, bare = med(web["floor"]["game"]), med(web["floor"]["bare"])
+    rows.append(entry("web first frame vs bare Emscripten SDL page", game / bare, 2.0, "<= 2x",
+                      web_ms=game, floor_ms=bare))
     with open(out, "w") as f:
         json.dump({"benchmarks": rows}, f, indent=1)
-
-    files, parts = sizes(site)
-    page = web["visits"][0]["pageFiles"]
     with open(os.path.splitext(out)[0] + "_sizes.txt", "w") as f:
-        f.write(f"first visits sent (bytes): {sent}; page's own requests: {sum(page.values())}\n")
-        f.write(f"{'site file':28} {'raw':>10} {'gzip':>10} {'page got':>10}\n")
-        for n, raw, gz in files:
-            f.write(f"{n:28} {raw:10} {gz:10} {page.get(n, 0):10}\n")
-        f.write(f"{'deskpick.data part':28} {'raw':>10} {'gzip':>10}\n")
-        for k in sorted(parts, key=lambda k: -parts[k][1]):
-            f.write(f"{k:28} {parts[k][0]:10} {parts[k][1]:10}\n")
+        f.write(f"slow 4G first visits sent (bytes): {[v['sent'] for v in slow]}; by kind (median, MB): "
+                + ", ".join(f"{k} {x:.3f}" for k, x in kinds.items()) + "\n")
+        f.write(f"long tasks to the title, 4x CPU (ms): {[[round(d) for _, d in t['tasks']] for t in tasks]}\n")
+        f.write(f"{'site file':28} {'raw':>10} {'gzip':>10}\n")
+        for n, raw, gz in sizes(site):
+            f.write(f"{n:28} {raw:10} {gz:10}\n")
 
 
 if __name__ == "__main__":
