@@ -543,17 +543,19 @@
     if (/^zh-(hant|tw|hk|mo)(-|$)/.test(l)) return "zh-Hant";
     return /^ja(-|$)/.test(l) ? "ja" : "zh-Hans";
   }
+  // A test driver may ask for any language: it gets every pack.
   function fetchFonts() {
-    var want = gameLanguage();
     return get("fonts.json").then(function (r) { return r.json(); }).then(function (packs) {
-      var pack = packs[want];
-      if (!pack) return null;
-      parts.fonts.total = pack.size;
+      var want = testMode ? Object.keys(packs) : [gameLanguage()].filter(function (l) { return packs[l]; });
+      if (!testMode) want.forEach(function (l) { parts.fonts.total += packs[l].size; });
       progress();
-      return get("fonts-" + want + ".data", "fonts").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
-        if (buf.byteLength !== pack.size) throw new Error("fonts-" + want + ".data has " + buf.byteLength + " bytes, its list " + pack.size);
-        return { pack: pack, bytes: new Uint8Array(buf) };
-      });
+      return Promise.all(want.map(function (l) {
+        var pack = packs[l];
+        return get("fonts-" + l + ".data", testMode ? null : "fonts").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
+          if (buf.byteLength !== pack.size) throw new Error("fonts-" + l + ".data has " + buf.byteLength + " bytes, its list " + pack.size);
+          return { pack: pack, bytes: new Uint8Array(buf) };
+        });
+      }));
     });
   }
 
@@ -621,10 +623,12 @@
       // The file system takes contents once the code's memory is there.
       preRun: [function () {
         Module.addRunDependency("deskpick-fonts");
-        fonts.then(function (got) {
-          if (got) got.pack.files.forEach(function (f) {
-            FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
-            FS.writeFile(f.path, got.bytes.subarray(f.start, f.end));
+        fonts.then(function (packs) {
+          packs.forEach(function (got) {
+            got.pack.files.forEach(function (f) {
+              FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
+              FS.writeFile(f.path, got.bytes.subarray(f.start, f.end));
+            });
           });
           Module.removeRunDependency("deskpick-fonts");
         }, function (e) {
