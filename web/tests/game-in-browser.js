@@ -30,10 +30,15 @@ async function main() {
       for (const f of walk(hostAssets)) await b.writeFile(page, "/hostassets/" + path.relative(hostAssets, f), fs.readFileSync(f));
       // The browser has no system fonts: a folder of assets gets the page's own.
       await page.evaluate(() => {
-        try { FS.mkdir("/hostassets/fonts"); } catch (e) {}
-        for (const n of FS.readdir("/assets/fonts")) {
-          if (n !== "." && n !== ".." && !FS.analyzePath("/hostassets/fonts/" + n).exists) FS.writeFile("/hostassets/fonts/" + n, FS.readFile("/assets/fonts/" + n));
-        }
+        (function copy(from, to) {
+          try { FS.mkdir(to); } catch (e) {}
+          for (const n of FS.readdir(from)) {
+            if (n === "." || n === "..") continue;
+            const src = from + "/" + n, dst = to + "/" + n;
+            if (FS.isDir(FS.stat(src).mode)) copy(src, dst);
+            else if (!FS.analyzePath(dst).exists) FS.writeFile(dst, FS.readFile(src));
+          }
+        })("/assets/fonts", "/hostassets/fonts");
       });
     }
     if (hostData && fs.existsSync(hostData)) {
