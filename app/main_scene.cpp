@@ -372,10 +372,14 @@ void BuildPauseDialog(GameObject* panel, game::PanelController* pc) {
   ui::Label(title, game::Text("pause.title"), 46, c::kBrown, engine::TextAnchor::MiddleCenter,
             true);
   engine::Ref<game::PanelController> run(pc);
+  // Esc (a phone's back key) over the choice resumes, as closing a dialog does.
   ui::MakeButton(dialog, "ResumeButton", game::Text("pause.resume"), {0.5f, 0.5f}, {0, -6},
-                 {360, 96}, ui::Style(ui::Tone::Orange, 38, "ui_icon_play", 40), [run] {
+                 {360, 96}, ui::Style(ui::Tone::Orange, 38, "ui_icon_play", 40),
+                 [run] {
                    if (run) run->Resume();
-                 });
+                 })
+      ->GetComponent<engine::Button>()
+      ->back = true;
   ui::MakeButton(dialog, "EndButton", game::Text("pause.end"), {0.5f, 0.5f}, {0, -122}, {360, 88},
                  ui::Style(ui::Tone::Blue, 34, "ui_icon_home", 36), [run] {
                    if (run) run->TimeUp();
