@@ -17,7 +17,7 @@ def roff(text):
     return "\\&" + text if text[:1] in (".", "'") else text
 
 
-def spec(words):
+def term(words):
     """An option or command synopsis: the names bold, their arguments italic."""
     parts = []
     for w in words.split():
@@ -61,10 +61,10 @@ if not options or not commands:
 
 opt_roff = []
 for name, desc in options:
-    opt_roff += [".TP", spec(name), roff(desc)]
+    opt_roff += [".TP", term(name), roff(desc)]
 if notes_after_options:
     opt_roff += [".PP", roff(" ".join(notes_after_options))]
-cmd_roff = [".PP", "The commands:", ".RS", ".nf"] + [spec(c) for c in commands] + [".fi", ".RE"]
+cmd_roff = [".PP", "The commands:", ".RS", ".nf"] + [term(c) for c in commands] + [".fi", ".RE"]
 if notes_after_commands:
     cmd_roff += [".PP", roff(" ".join(notes_after_commands))]
 

@@ -139,11 +139,11 @@ std::string Usage(const std::string& app, const std::string& description) {
   std::string out = "usage: " + app + " [options]\n";
   if (!description.empty()) out += description + "\n";
   out += "\n";
-  for (const auto& spec : OptionTable()) {
-    std::string left =
-        std::string("  ") + spec.name + (spec.value ? " " : "") + (spec.value ? spec.value : "");
+  for (const auto& option : OptionTable()) {
+    std::string left = std::string("  ") + option.name + (option.value ? " " : "") +
+                       (option.value ? option.value : "");
     left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
-    std::string help = spec.help;
+    std::string help = option.help;
     if (auto at = help.find("{app}"); at != std::string::npos) help.replace(at, 5, app);
     out += left + help + "\n";
   }
@@ -171,14 +171,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       inlineValue = a.substr(eq + 1);
       a.resize(eq);
     }
-    const auto spec =
+    const auto option =
         std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return a == s.name; });
-    if (spec == table.end()) {
+    if (option == table.end()) {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
     std::string v;
-    if (!spec->value) {
+    if (!option->value) {
       if (inlineValue) {
         *error = "option " + a + " takes no value";
         return std::nullopt;
@@ -193,7 +193,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       }
       v = argv[++i];
     }
-    if (!spec->apply(o, v, error)) return std::nullopt;
+    if (!option->apply(o, v, error)) return std::nullopt;
   }
   if (o.safeArea) {
     Rect r;

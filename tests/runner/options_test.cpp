@@ -119,28 +119,28 @@ TEST(CommandLine, RefusesBadInputNamingIt) {
 TEST(CommandLine, EveryValueOptionTakesBothSpellings) {
   // A value that itself starts with "--" only fits the joined spelling.
   const std::string value = "--x";
-  for (const auto& spec : engine::OptionTable()) {
-    if (!spec.value) {
+  for (const auto& option : engine::OptionTable()) {
+    if (!option.value) {
       std::string err;
-      EXPECT_TRUE(Parse({spec.name}, &err)) << spec.name << ": " << err;
+      EXPECT_TRUE(Parse({option.name}, &err)) << option.name << ": " << err;
       continue;
     }
-    const std::string sample = std::string(spec.name) == "--screen"      ? "320x480"
-                               : std::string(spec.name) == "--safe-area" ? "0,0,10,10"
-                               : std::string(spec.name) == "--seed"      ? "7"
-                               : std::string(spec.name) == "--fixed-dt"  ? "0.25"
-                               : std::string(spec.name) == "--platform"  ? "web"
-                                                                         : "v=1";
+    const std::string sample = std::string(option.name) == "--screen"      ? "320x480"
+                               : std::string(option.name) == "--safe-area" ? "0,0,10,10"
+                               : std::string(option.name) == "--seed"      ? "7"
+                               : std::string(option.name) == "--fixed-dt"  ? "0.25"
+                               : std::string(option.name) == "--platform"  ? "web"
+                                                                           : "v=1";
     std::string err1, err2;
-    auto split = Parse({spec.name, sample}, &err1);
-    auto joined = Parse({std::string(spec.name) + "=" + sample}, &err2);
-    ASSERT_TRUE(split) << spec.name << ": " << err1;
-    ASSERT_TRUE(joined) << spec.name << ": " << err2;
+    auto split = Parse({option.name, sample}, &err1);
+    auto joined = Parse({std::string(option.name) + "=" + sample}, &err2);
+    ASSERT_TRUE(split) << option.name << ": " << err1;
+    ASSERT_TRUE(joined) << option.name << ": " << err2;
     EXPECT_EQ(split->dataDir + split->assetsDir + split->language + split->promoBase +
                   split->script + split->record + split->log + split->platform,
               joined->dataDir + joined->assetsDir + joined->language + joined->promoBase +
                   joined->script + joined->record + joined->log + joined->platform)
-        << spec.name;
+        << option.name;
     EXPECT_EQ(split->width * 10000 + split->height, joined->width * 10000 + joined->height);
     EXPECT_EQ(split->seed, joined->seed);
     EXPECT_EQ(split->safeArea, joined->safeArea);
@@ -161,11 +161,11 @@ TEST(CommandLine, HelpIsTheAppsAndListsEveryOptionAndScriptCommand) {
   for (const auto& c : engine::ScriptCommands())
     EXPECT_NE(usage.find(std::string(c.name) + (*c.args ? " " : "") + c.args), std::string::npos)
         << c.name;
-  for (const auto& spec : engine::OptionTable())
-    EXPECT_NE(usage.find(std::string("  ") + spec.name + (spec.value ? " " : "") +
-                         (spec.value ? spec.value : "")),
+  for (const auto& option : engine::OptionTable())
+    EXPECT_NE(usage.find(std::string("  ") + option.name + (option.value ? " " : "") +
+                         (option.value ? option.value : "")),
               std::string::npos)
-        << spec.name;
+        << option.name;
 }
 
 // Sets or clears an environment variable for one scope.
