@@ -92,8 +92,9 @@ class FitTest : public gametest::GameTest, public ::testing::WithParamInterface<
                                std::to_string(cmd.dst.h) + ")";
       EXPECT_LE(ink, cmd.dst.h + 1) << what;
       // A box without room for another line must not wrap.
-      if (cmd.dst.h < (lines + 1) * cmd.fontSize * std::max(1.0f, cmd.lineSpacing))
+      if (cmd.dst.h < (lines + 1) * cmd.fontSize * std::max(1.0f, cmd.lineSpacing)) {
         EXPECT_LE(w, cmd.dst.w + 1) << what;
+      }
     }
     EXPECT_GT(texts, 0) << where;
     std::vector<engine::GameObject*> buttons;
@@ -199,8 +200,8 @@ TEST_P(FitTest, EveryScreenAtEveryPhoneShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FitTest, ::testing::ValuesIn(engine::kLanguages),
-                         [](const auto& info) {
-                           std::string tag = engine::LanguageTag(info.param);
+                         [](const auto& param_info) {
+                           std::string tag = engine::LanguageTag(param_info.param);
                            std::replace(tag.begin(), tag.end(), '-', '_');
                            return tag;
                          });

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/language.h"
+#include "tests/support/scripts.h"
 
 namespace langcheck {
 
@@ -23,26 +24,10 @@ inline std::string AssetText(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    out += cp;
-    i += std::size_t(n);
-  }
-  return out;
-}
+using scripts::Decode;
+using scripts::IsHan;
+using scripts::IsKana;
 
-inline bool IsHan(char32_t c) {
-  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-inline bool IsKana(char32_t c) {
-  return (c >= 0x3041 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF);
-}
 inline bool HasHan(std::string_view s) {
   for (char32_t c : Decode(s))
     if (IsHan(c)) return true;

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/harness/cases.h"
 #include "tests/e2e/harness/check.h"
+#include "tests/support/scripts.h"
 
 namespace {
 
@@ -18,26 +19,9 @@ const char* const kDumps[] = {"title.json",    "ready.json",  "go.json",   "bonu
                               "pause.json",    "result.json", "list.json", "detail.json",
                               "detail_b.json", "erase.json"};
 
-std::u32string Decode(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    out += cp;
-    i += std::size_t(n);
-  }
-  return out;
-}
-
-bool IsHan(char32_t c) {
-  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
-         (c >= 0xF900 && c <= 0xFAFF);
-}
-bool IsKana(char32_t c) {
-  return c >= 0x3041 && c <= 0x30FF && c != 0x30FB;
-}
+using scripts::Decode;
+using scripts::IsHan;
+using scripts::IsKana;
 
 // Simplified forms that traditional Chinese writes otherwise (those of this game's words).
 constexpr std::u32string_view kSimplified =
