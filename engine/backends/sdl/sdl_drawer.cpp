@@ -8,20 +8,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backends/sdl/channels.h"
 #include "engine/backends/sdl/damage.h"
 #include "engine/backends/sdl/sprite_raster.h"
 
 namespace engine::sdl {
 
 namespace {
-
-std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-int Round(float v) {
-  return static_cast<int>(std::lround(v));
-}
 
 bool ValidImage(const ImageData& img) {
   return img.width > 0 && img.height > 0 &&

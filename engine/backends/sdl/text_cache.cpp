@@ -6,22 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl/channels.h"
 #include "engine/backends/sdl/sdl_drawer.h"
 #include "engine/backends/sdl/text_raster.h"
 
 namespace engine::sdl {
-
-namespace {
-
-std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-int Round(float v) {
-  return static_cast<int>(std::lround(v));
-}
-
-}  // namespace
 
 TextCache::TextCache(FontFiles fonts, FontFace face, const TexMaker& make,
                      const DrawerLimits& limits, DrawerStats& stats)

@@ -8,16 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/backends/sdl/channels.h"
 #include "engine/backends/sdl/rich_text.h"
 #include "engine/utf8.h"
 
 namespace engine::sdl {
 
 namespace {
-
-std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 // UTF-8 of chars[b, e); tabs become spaces, other control characters have no glyph.
 std::string Utf8Of(const std::u32string& chars, std::size_t b, std::size_t e) {
