@@ -140,7 +140,13 @@ TEST_F(SaveFailure, FreeSpaceASaveNeedsAndAReadOnlyDisk) {
     }
     PlayerPrefs::Open(dir);
     PlayerPrefs::SetString("save", "after");
-    if (::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(6);
+    // The kernel refuses a read-only remount (EBUSY) while a file there is still open for
+    // writing, which a just-closed file can be for a moment: ask again.
+    int tries = 0;
+    while (::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      if (errno != EBUSY || ++tries == 200) ::_exit(6);
+      ::usleep(10000);
+    }
     bool roFails = !PlayerPrefs::Save() && SaveHealth::Failing();
     if (::mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT, nullptr) != 0) ::_exit(7);
     PlayerPrefs::Close();
