@@ -254,7 +254,10 @@
       storage.done();
     },
     report: function (ok) {
-      if (Module._deskpick_web_storage_result) Module._deskpick_web_storage_result(ok);
+      // Whatever the game does with the answer, the queue moves on.
+      try {
+        if (Module._deskpick_web_storage_result) Module._deskpick_web_storage_result(ok);
+      } catch (e) { console.error("storage: the game took no answer: " + e); }
     },
     done: function () {
       if (storage.again) { storage.again = false; storage.sync(); return; }
