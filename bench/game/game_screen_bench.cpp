@@ -460,6 +460,29 @@ int PortraitCmds(const DrawList& dl) {
   return n;
 }
 
+// One game frame, then one floor frame, each on the thread's CPU clock; the reported time is
+// the game's, the floor and the ratio are counters.
+template <class Floor>
+void TimeAgainst(benchmark::State& state, GameScreen& game, Floor& floor) {
+  double ours = 0, other = 0;
+  for (auto _ : state) {
+    game.Hold();
+    const double t0 = ThreadCpuSeconds();
+    game.Frame();
+    const double t1 = ThreadCpuSeconds();
+    floor.Frame();
+    const double t2 = ThreadCpuSeconds();
+    game.EndFrame();
+    ours += t1 - t0;
+    other += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = double(state.iterations());
+  state.counters["frame_ms"] = ours / n * 1e3;
+  state.counters["floor_ms"] = other / n * 1e3;
+  state.counters["ratio"] = other > 0 ? ours / other : 0;
+}
+
 // Frames alternate between the game screen (World::Frame with the headless render) and the
 // bare loop, so both see the same machine state. The reported time is the game's; the floor
 // and the ratio are counters. The silent mixer's per-frame advance is left out of both.
@@ -477,23 +500,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
   }
   BareLoop floor(w, h, dl, game.face());
   for (int i = 0; i < 3; ++i) floor.Frame();
-  double ours = 0, bare = 0;
-  for (auto _ : state) {
-    game.Hold();
-    const double t0 = ThreadCpuSeconds();
-    game.Frame();
-    const double t1 = ThreadCpuSeconds();
-    floor.Frame();
-    const double t2 = ThreadCpuSeconds();
-    game.EndFrame();
-    ours += t1 - t0;
-    bare += t2 - t1;
-    state.SetIterationTime(t1 - t0);
-  }
-  const double n = double(state.iterations());
-  state.counters["frame_ms"] = ours / n * 1e3;
-  state.counters["floor_ms"] = bare / n * 1e3;
-  state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+  TimeAgainst(state, game, floor);
   state.counters["draw_cmds"] = double(dl.cmds.size());
 }
 BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -511,23 +518,7 @@ void BM_GameScreenFrameVsPixman(benchmark::State& state) {
   BareLoop bare(w, h, dl, game.face());
   PixmanLoop floor(w, h, bare);
   for (int i = 0; i < 3; ++i) floor.Frame();
-  double ours = 0, px = 0;
-  for (auto _ : state) {
-    game.Hold();
-    const double t0 = ThreadCpuSeconds();
-    game.Frame();
-    const double t1 = ThreadCpuSeconds();
-    floor.Frame();
-    const double t2 = ThreadCpuSeconds();
-    game.EndFrame();
-    ours += t1 - t0;
-    px += t2 - t1;
-    state.SetIterationTime(t1 - t0);
-  }
-  const double n = double(state.iterations());
-  state.counters["frame_ms"] = ours / n * 1e3;
-  state.counters["floor_ms"] = px / n * 1e3;
-  state.counters["ratio"] = px > 0 ? ours / px : 0;
+  TimeAgainst(state, game, floor);
 }
 BENCHMARK(BM_GameScreenFrameVsPixman)
     ->Args({640, 1136})
