@@ -75,7 +75,7 @@ for p in "${srcpkgs[@]}"; do
   [ -n "$v" ] || { echo "web: no source package '$p' (is the deb-src entry there?)" >&2; exit 1; }
   key+="$p=$v;"
 done
-key+="$emver;recipe=1"
+key+="$emver;recipe=2"
 hash=$(printf '%s' "$key" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/deskpick-web
 sysroot=$cache/sysroot-$hash
@@ -152,11 +152,22 @@ build_sysroot() {
       step libdeflate install cp libdeflate.a "$prefix/lib/" &&
       step libdeflate install cp libdeflate.h "$prefix/include/"
   )
+  # The game's fonts are OpenType (CFF) only, drawn by the CFF driver's own hinter: FreeType
+  # registers just the modules those need, so the linker leaves the other drivers, the
+  # auto-hinter and the SDF renderers out of the page's code.
+  freetype_lib() {
+    step freetype modules cp "$root/tools/web/ftmodule.h" \
+      "$(srcdir freetype)/include/freetype/config/ftmodule.h" &&
+      cmake_lib freetype freetype "$@"
+  }
   # SDL's configure is minutes of one compiler check after another, on one core: it runs
   # beside the other libraries, and SDL_ttf, which needs it, waits for it. A line every 30 s
   # says it is still going.
+  # The page downloads every subsystem linked in: the game has no joystick, haptic, sensor or
+  # power use.
   (built sdl2 cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF) &
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF) &
   local sdl=$!
   (
     t=$SECONDS
@@ -170,7 +181,7 @@ build_sysroot() {
   built zlib zlib_lib &&
     built libpng cmake_lib libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
       -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix" &&
-    built freetype cmake_lib freetype freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    built freetype freetype_lib -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
       -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" &&
     built pcre2 cmake_lib pcre2 pcre2 -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
       -DPCRE2_SUPPORT_JIT=OFF &&

@@ -95,6 +95,8 @@
     $("update").textContent = T.update;
     $("pendingText").textContent = T.loading;
     try { localStorage.setItem("deskpick-language", l); } catch (e) { /* private mode: the browser's languages next time */ }
+    // A language chosen in the game brings its own face.
+    if (fontList && (l === "zh-Hant" || l === "ja")) listed(fontList, "fonts.json").then(function (packs) { return fetchFace(packs, l); });
   }
   document.documentElement.lang = lang;
   $("rotateText").textContent = T.rotate;
@@ -132,29 +134,32 @@
     if (lose) lose.loseContext();
   }
 
-  // --- progress over every byte waited for: the code, its data, and the rest when needed
+  // --- progress over every byte waited for: the code, its data, the title's fonts, and the
+  // rest (later: true) once something waits for it
   var parts = {
     js: { loaded: 0, total: SIZES["deskpick.js"] || 0 },
     wasm: { loaded: 0, total: SIZES["deskpick.wasm"] || 0 },
     data: { loaded: 0, total: SIZES["deskpick.data"] || 0 },
-    rest: { loaded: 0, total: SIZES["rest.data"] || 0, waited: false },
-    fonts: { loaded: 0, total: 0 },
+    rest: { loaded: 0, total: SIZES["rest.data"] || 0, later: true },
   };
+  var laterWaited = false;
   var shownFraction = 0;
-  function progress() {
+  function sum(later) {
     var loaded = 0, total = 0;
     Object.keys(parts).forEach(function (k) {
       var p = parts[k];
-      if (k === "rest" && !p.waited) return;
+      if (later !== undefined && !!p.later !== later) return;
       loaded += Math.min(p.loaded, p.total);
       total += p.total;
     });
+    return total ? loaded / total : 0;
+  }
+  function progress() {
     // Never backwards: a retried download starts its count again.
-    var f = total ? loaded / total : 0;
+    var f = laterWaited ? sum() : sum(false);
     shownFraction = Math.max(shownFraction, f);
     fill.style.width = (100 * shownFraction).toFixed(1) + "%";
-    var r = parts.rest;
-    $("pendingFill").style.width = (r.total ? 100 * Math.min(r.loaded, r.total) / r.total : 0).toFixed(1) + "%";
+    $("pendingFill").style.width = (100 * sum(true)).toFixed(1) + "%";
   }
   // A response whose body is counted as it streams in (the sizes are of the files themselves,
   // so a compressed transfer counts what it unpacks to).
@@ -404,38 +409,81 @@
     } catch (e) { console.warn("audio: " + e); }
   }
 
-  // --- the rest: the portraits and the game's music (rest.json, rest.data) are not needed by a
-  // first visit's title: they download while it plays. A touch before they are in is held and
-  // handed to the game once they are, so a Start tapped early starts the game then.
+  // --- the rest: the portraits, sounds and music (rest.json, rest.data) and the whole fonts
+  // are not needed by a first visit's title: they download while it plays. A touch before they
+  // are in is held and handed to the game once they are, so a Start tapped early starts the
+  // game then.
   var rest = { done: false, started: false, needed: false };
-  var restList = null, fsReadyResolve, fsReady = new Promise(function (r) { fsReadyResolve = r; });
-  function fetchList() {
-    return get("rest.json").then(function (r) { return r.json(); });
+  var restList = null, fontList = null;
+  // Files are written once the game's runtime is up: its data package is in by then, so a whole
+  // font is never overwritten by the title's cut.
+  var runtimeUpResolve, runtimeUp = new Promise(function (r) { runtimeUpResolve = r; });
+  function fetchJson(url) {
+    return get(url).then(function (r) { return r.json(); });
   }
-  function fetchRest(tries) {
-    return restList.then(function (list) {
-      parts.rest.total = list.size;
-      return get("rest.data", "rest").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
-        if (buf.byteLength !== list.size) throw new Error("rest.data has " + buf.byteLength + " bytes, its list " + list.size);
-        return fsReady.then(function () {
-          var bytes = new Uint8Array(buf);
-          list.files.forEach(function (f) { FS.writeFile(f.path, bytes.subarray(f.start, f.end)); });
+  // One download of the rest, tried again until it comes (offline halfway through a first
+  // visit, say); resolves once its files are written.
+  function fetchLater(list, url, part, tries) {
+    parts[part] = parts[part] || { loaded: 0, total: list.size, later: true };
+    progress();
+    return get(url, part).then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
+      if (buf.byteLength !== list.size) throw new Error(url + " has " + buf.byteLength + " bytes, its list " + list.size);
+      return runtimeUp.then(function () {
+        var bytes = new Uint8Array(buf);
+        list.files.forEach(function (f) {
+          FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
+          FS.writeFile(f.path, bytes.subarray(f.start, f.end));
         });
       });
     }).catch(function (e) {
-      // Offline halfway through a first visit, say: try again until it comes.
       console.error("assets: " + e);
-      restList = restList.catch(fetchList);
       say("rest");
       $("pendingText").textContent = T.rest;
-      return new Promise(function (r) { setTimeout(r, Math.min(30000, 1000 << tries)); }).then(function () { return fetchRest(tries + 1); });
+      return new Promise(function (r) { setTimeout(r, Math.min(30000, 1000 << tries)); }).then(function () { return fetchLater(list, url, part, tries + 1); });
     });
+  }
+  function listed(promise, url) {
+    // A list that failed is asked for again.
+    return promise.catch(function (e) {
+      console.error("assets: " + e);
+      return new Promise(function (r) { setTimeout(r, 1000); }).then(function () { return listed(fetchJson(url), url); });
+    });
+  }
+  // The whole faces: simplified Chinese draws every language; the player's own language's face
+  // (a test driver may ask for any: it gets every face).
+  var fontsIn = {}, faceFiles = [];
+  function wholeFaces() {
+    var want = ["zh-Hans"], l = gameLanguage();
+    if (testMode) want = want.concat(["zh-Hant", "ja"]);
+    else if (l === "zh-Hant" || l === "ja") want.push(l);
+    return want;
+  }
+  function fetchFace(packs, name) {
+    if (fontsIn[name] || !packs[name]) return Promise.resolve();
+    fontsIn[name] = true;
+    faceFiles.push("fonts-" + name + ".data");
+    return fetchLater(packs[name], "fonts-" + name + ".data", "font-" + name, 0).then(function () {
+      // The game reopens its fonts before it draws again.
+      if (Module._deskpick_web_fonts_changed) Module._deskpick_web_fonts_changed();
+      if (performance.mark) performance.mark("deskpick-fonts-in");
+      keepOffline();
+    });
+  }
+  function fetchRest() {
+    var files = listed(restList, "rest.json").then(function (list) {
+      parts.rest.total = list.size;
+      return fetchLater(list, "rest.data", "rest", 0);
+    });
+    var faces = listed(fontList, "fonts.json").then(function (packs) {
+      return Promise.all(wholeFaces().map(function (n) { return fetchFace(packs, n); }));
+    });
+    return Promise.all([files, faces]);
   }
   var heldTap = null;
   function loadRest() {
     if (rest.started) return;
     rest.started = true;
-    fetchRest(0).then(function () {
+    fetchRest().then(function () {
       rest.done = true;
       // The page is playable from here (the start-up benchmark's mark).
       if (performance.mark) performance.mark("deskpick-playable");
@@ -449,8 +497,8 @@
     });
   }
   function waitForRest() {
-    if (parts.rest.waited) return;
-    parts.rest.waited = true;
+    if (laterWaited) return;
+    laterWaited = true;
     progress();
   }
   hold.addEventListener("pointerdown", function (e) {
@@ -514,9 +562,16 @@
       track(reg.waiting);
       track(reg.installing);
       reg.addEventListener("updatefound", function () { track(reg.installing); });
-      // A cache cleared by hand is refilled by the worker of this build.
-      if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage({ type: "refill" });
+      // A cache cleared by hand is refilled by the worker of this build, and the fonts this page
+      // uses are kept.
+      keepOffline();
     }).catch(function (e) { console.warn("service worker: " + e); });
+  }
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || params.has("nosw") || !afterStarted) return;
+    navigator.serviceWorker.ready.then(function (reg) {
+      if (reg.active) reg.active.postMessage({ type: "refill", faces: faceFiles });
+    }).catch(function () {});
   }
   // Said once a visit: less room left than the game takes to keep offline.
   function lowStorageCheck(failed) {
@@ -541,24 +596,24 @@
   function gameLanguage() {
     var args = params.getAll("arg"), i = args.indexOf("--language");
     var l = i >= 0 ? String(args[i + 1] || "") : "";
-    if (!l) return browserLanguage();
+    if (!l) return savedLanguage() || browserLanguage();
     l = l.toLowerCase().replace(/_/g, "-");
     if (/^zh-(hant|tw|hk|mo)(-|$)/.test(l)) return "zh-Hant";
     return /^ja(-|$)/.test(l) ? "ja" : "zh-Hans";
   }
-  // A test driver may ask for any language: it gets every pack.
-  function fetchFonts() {
-    return get("fonts.json").then(function (r) { return r.json(); }).then(function (packs) {
-      var want = testMode ? Object.keys(packs) : [gameLanguage()].filter(function (l) { return packs[l]; });
-      if (!testMode) want.forEach(function (l) { parts.fonts.total += packs[l].size; });
+  // The title's cut of the player's own face when the language has one (the data package holds
+  // the simplified Chinese face's), before main.
+  function fetchTitleFonts() {
+    return fontList.then(function (packs) {
+      var pack = packs["title-" + gameLanguage()];
+      if (!pack) return [];
+      parts.titleFonts = { loaded: 0, total: pack.size };
+      faceFiles.push("fonts-title-" + gameLanguage() + ".data");
       progress();
-      return Promise.all(want.map(function (l) {
-        var pack = packs[l];
-        return get("fonts-" + l + ".data", testMode ? null : "fonts").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
-          if (buf.byteLength !== pack.size) throw new Error("fonts-" + l + ".data has " + buf.byteLength + " bytes, its list " + pack.size);
-          return { pack: pack, bytes: new Uint8Array(buf) };
-        });
-      }));
+      return get("fonts-title-" + gameLanguage() + ".data", "titleFonts").then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
+        if (buf.byteLength !== pack.size) throw new Error("the title's fonts have " + buf.byteLength + " bytes, their list " + pack.size);
+        return [{ pack: pack, bytes: new Uint8Array(buf) }];
+      });
     });
   }
 
@@ -567,8 +622,9 @@
     booted = true;
     say("loading");
     $("bar").style.display = "";
-    restList = fetchList();
-    var fonts = fetchFonts();
+    restList = fetchJson("rest.json");
+    fontList = fetchJson("fonts.json");
+    var fonts = fetchTitleFonts();
     // The code streams into the compiler as it downloads.
     var wasm = get("deskpick.wasm", "wasm");
     window.Module = {
@@ -648,12 +704,12 @@
           console.error("assets: " + e);
           stop("failed");
         }).then(function () {
-          fsReadyResolve();
           Module.removeRunDependency("deskpick-rest-list");
         });
       }],
       onRuntimeInitialized: function () {
         runtimeReady = true;
+        runtimeUpResolve();
         ready();
         if (testMode) return;
         startGame();

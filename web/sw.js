@@ -7,7 +7,9 @@
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "deskpick-" + VERSION;
-const ALL = ["./"].concat(FILES);
+// The fonts of the other languages are not kept: the page names the ones it uses ("refill").
+const isFace = (f) => /^fonts-.*\.data$/.test(f);
+const ALL = ["./"].concat(FILES.filter((f) => !isFace(f)));
 
 // "no-cache" revalidates each file: one the page has just loaded comes from the HTTP cache
 // (the server answers 304), a changed one comes anew, so a first visit downloads once.
@@ -23,10 +25,11 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// Fills in whatever this build's cache lacks; a file that cannot be had now is tried on the
-// next visit.
-function refill() {
-  return caches.open(CACHE).then((c) => Promise.all(ALL.map((f) =>
+// Fills in whatever this build's cache lacks, with the page's fonts; a file that cannot be had
+// now is tried on the next visit.
+function refill(faces) {
+  const more = (Array.isArray(faces) ? faces : []).filter((f) => isFace(f) && FILES.includes(f));
+  return caches.open(CACHE).then((c) => Promise.all(ALL.concat(more).map((f) =>
     c.match(f, { ignoreSearch: true }).then((hit) => hit || fetch(fresh(f)).then((r) => {
       if (r.ok) return c.put(f, r);
     }).catch(() => {})))));
@@ -35,7 +38,7 @@ function refill() {
 self.addEventListener("message", (event) => {
   const what = event.data && event.data.type;
   if (what === "activate") self.skipWaiting();
-  else if (what === "refill") event.waitUntil(refill());
+  else if (what === "refill") event.waitUntil(refill(event.data.faces));
 });
 
 self.addEventListener("fetch", (event) => {

@@ -1,31 +1,41 @@
 #!/usr/bin/python3
-"""font_packs.py: the web build's fonts of each language beside simplified Chinese (the fonts/
-folder's zh-Hant/ and ja/, cut down by subset_fonts.py) as one download per language, so a first
-visit waits only for its own language's: fonts-<lang>.data (the files one after another) and
-fonts.json ({lang: {"size": n, "files": [{"path", "start", "end"}]}}).
-usage: font_packs.py FONTS_DIR SITE_DIR STAMP"""
+"""font_packs.py: the web build's fonts (cut down by subset_fonts.py) as one download per face:
+"zh-Hans" (the simplified Chinese face, fonts/regular.otf and bold.otf, which draws every
+language's texts), "zh-Hant" and "ja" (those languages' own faces), and "title-zh-Hant",
+"title-ja" (their faces cut down to the title screen's texts). The page's data package holds the
+simplified Chinese face's title cut; a first visit waits for its own language's title pack
+only, the whole faces come after the title. Writes fonts-<pack>.data (the files one after
+another) and fonts.json ({pack: {"size": n, "files": [{"path", "start", "end"}]}}).
+usage: font_packs.py FONTS_DIR TITLE_FONTS_DIR SITE_DIR STAMP"""
 import json
 import os
 import sys
 
 
-def main(fonts, site, stamp):
-    packs = {}
+def pack(site, name, files):
+    """files: [(path in the page's file system, file on disk)]"""
+    blob, listed = bytearray(), []
+    for path, disk in files:
+        with open(disk, "rb") as f:
+            data = f.read()
+        listed.append({"path": path, "start": len(blob), "end": len(blob) + len(data)})
+        blob += data
+    with open(os.path.join(site, f"fonts-{name}.data"), "wb") as f:
+        f.write(blob)
+    return {"size": len(blob), "files": listed}
+
+
+def faces(folder, prefix):
+    return [(f"{prefix}/{n}", os.path.join(folder, n)) for n in sorted(os.listdir(folder)) if n.endswith(".otf")]
+
+
+def main(fonts, title, site, stamp):
+    packs = {"zh-Hans": pack(site, "zh-Hans", faces(fonts, "/assets/fonts"))}
     for lang in sorted(os.listdir(fonts)):
-        folder = os.path.join(fonts, lang)
-        if not os.path.isdir(folder):
+        if not os.path.isdir(os.path.join(fonts, lang)):
             continue
-        blob, files = bytearray(), []
-        for n in sorted(os.listdir(folder)):
-            if not n.endswith(".otf"):
-                continue
-            with open(os.path.join(folder, n), "rb") as f:
-                data = f.read()
-            files.append({"path": f"/assets/fonts/{lang}/{n}", "start": len(blob), "end": len(blob) + len(data)})
-            blob += data
-        with open(os.path.join(site, f"fonts-{lang}.data"), "wb") as f:
-            f.write(blob)
-        packs[lang] = {"size": len(blob), "files": files}
+        packs[lang] = pack(site, lang, faces(os.path.join(fonts, lang), f"/assets/fonts/{lang}"))
+        packs["title-" + lang] = pack(site, "title-" + lang, faces(os.path.join(title, lang), f"/assets/fonts/{lang}"))
     with open(os.path.join(site, "fonts.json"), "w") as f:
         json.dump(packs, f, sort_keys=True)
     with open(stamp, "w") as f:
@@ -33,4 +43,4 @@ def main(fonts, site, stamp):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

@@ -9,10 +9,14 @@ import os
 import shutil
 import sys
 
-# The title shows chara01_n until a hired applicant's portrait replaces it, and a returning
-# player's page waits for everything, so a first visit's title needs none of these.
-LATER = ["sprites/chara*", "sounds/bgmGame.ogg", "sounds/bgmList.ogg"]
-KEEP = ["sprites/chara01_n.png", "sprites/chara01_n.png.border"]
+# The title shows chara01_n until a hired applicant's portrait replaces it and plays its music
+# and the button sound; taps wait for the rest, and a returning player's page waits for
+# everything, so a first visit's title needs none of these.
+LATER = ["sprites/chara*", "sounds/*"]
+KEEP = ["sprites/chara01_n.png", "sprites/chara01_n.png.border", "sounds/bgmTitle.ogg",
+        "sounds/seButton.ogg"]
+# The desktop's window icon: the page has its own icons (icons.py).
+SKIP = ["icon.png"]
 
 
 def later(rel):
@@ -27,6 +31,8 @@ def main(packed, title, site):
         for n in sorted(files):
             src = os.path.join(d, n)
             rel = os.path.relpath(src, packed).replace(os.sep, "/")
+            if rel in SKIP:
+                continue
             if later(rel):
                 with open(src, "rb") as f:
                     data = f.read()

@@ -6,8 +6,11 @@ ASCII, common punctuation, every character of the sources' string literals and o
 files, and its languages' texts: their column of the string table and their companions of the
 collection table, with the zh-Hans texts they fall back to.
 Without --layout (the web build) the simplified Chinese face holds every language's texts.
-usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout]
---layout keeps GSUB/GPOS, for the desktop build, whose SDL_ttf shapes with HarfBuzz."""
+usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout] [--title=DIR]
+--layout keeps GSUB/GPOS, for the desktop build, whose SDL_ttf shapes with HarfBuzz.
+--title=DIR also writes the same faces cut down to what the title screen shows (ASCII and the
+title's texts) into DIR, laid out as OUTDIR: the web page draws its first screen with them
+while the faces above download."""
 import pathlib
 import re
 import subprocess
@@ -16,6 +19,9 @@ import sys
 out = pathlib.Path(sys.argv[1])
 root = pathlib.Path(sys.argv[2])
 layout = "--layout" in sys.argv[3:]
+title_dir = next((pathlib.Path(a[len("--title="):]) for a in sys.argv[3:] if a.startswith("--title=")), None)
+# The title screen's own texts (and the save-failure notice, which may show over it).
+TITLE_KEYS = ("title.", "save.failing")
 common = set(chr(c) for c in range(0x20, 0x7F))
 common.update("…·—–“”‘’、。，！？：；（）《》「」『』【】〜ー・％＋－×÷")
 text_suffixes = {".txt", ".json", ".csv", ".html", ".cpp", ".h", ".tsv", ".xml", ""}
@@ -34,13 +40,17 @@ for folder in ("assets", "game", "framework", "app", "engine", "services"):
 
 # Per language, its texts: the string table's column and the companion tables.
 texts = {"zh-Hans": set(), "zh-Hant": set(), "ja": set(), "en": set()}
+title_texts = {k: set() for k in texts}
 if strings.is_file():
     lines = [l for l in strings.read_text(encoding="utf-8").split("\n") if l and not l.startswith("#")]
     header = lines[0].split("\t") if lines else []
     for line in lines[1:]:
-        for name, cell in zip(header[1:], line.split("\t")[1:]):
+        cells = line.split("\t")
+        for name, cell in zip(header[1:], cells[1:]):
             if name in texts:
                 texts[name].update(cell)
+                if cells[0].startswith(TITLE_KEYS):
+                    title_texts[name].update(cell)
 for p in (root / "assets" / "text").glob("*.csv"):
     m = companion.search(p.name)
     if m:
@@ -53,10 +63,8 @@ noto = pathlib.Path("/usr/share/fonts/opentype/noto")
 everything = ("zh-Hans", "zh-Hant", "ja", "en")
 faces = ((out, 2, ("zh-Hans", "en") if layout else everything), (out / "zh-Hant", 3, ("zh-Hant",)),
          (out / "ja", 0, ("ja",)))
-for folder, index, languages in faces:
-    chars = set(common) | texts["zh-Hans"]  # a missing translation shows the zh-Hans text
-    for lang in languages:
-        chars |= texts[lang]
+
+def subset(folder, index, chars):
     chars = {c for c in chars if c.isprintable() or c == " "}
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "chars.txt").write_text("".join(sorted(chars)), encoding="utf-8")
@@ -72,4 +80,16 @@ for folder, index, languages in faces:
                         # licence (13) and licence URL (14) records beside the names (1-6).
                         "--name-IDs=0,1,2,3,4,5,6,7,13,14",
                         f"--output-file={folder / name}"], check=True)
-    print(f"subset_fonts: {folder.relative_to(out.parent)}: {len(chars)} characters")
+    print(f"subset_fonts: {folder}: {len(chars)} characters")
+
+
+for folder, index, languages in faces:
+    chars = set(common) | texts["zh-Hans"]  # a missing translation shows the zh-Hans text
+    for lang in languages:
+        chars |= texts[lang]
+    subset(folder, index, chars)
+    if title_dir:
+        first = set(chr(c) for c in range(0x20, 0x7F)) | set("©…") | title_texts["zh-Hans"]
+        for lang in languages:
+            first |= title_texts[lang]
+        subset(title_dir / folder.relative_to(out), index, first)

@@ -158,6 +158,37 @@ async function titleBeforeTheRest() {
   });
 }
 
+// The title draws with its own cut of the font while the whole faces download; once they are
+// in, the game draws its texts again with them: the same title, and no font error.
+async function titleFontsThenWhole() {
+  await withBrowser(async (browser, server) => {
+    const heldUrls = [];
+    const page = await b.openPage(browser, server.url + "?nosw&" + offline, "phone", async (p) => {
+      await p.setRequestInterception(true);
+      p.on("request", (r) => { if (/rest\.data|fonts-zh-Hans\.data/.test(r.url())) heldUrls.push(r); else r.continue(); });
+    });
+    const g = game(page);
+    await g.waitActive(START);
+    await sleep(3000);
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), "deskpick-fonts-"));
+    const canvas = await page.$("#canvas");
+    await canvas.screenshot({ path: path.join(work, "cut.png") });
+    const face = heldUrls.find((r) => /fonts-zh-Hans/.test(r.url()));
+    check(face, "the whole face was not asked for after the title");
+    face.continue();
+    await page.waitForFunction(() => performance.getEntriesByName("deskpick-fonts-in").length > 0, { timeout: 20000 });
+    await sleep(1000);
+    await canvas.screenshot({ path: path.join(work, "whole.png") });
+    const out = execFileSync("/usr/bin/python3", [path.join(__dirname, "compare.py"), path.join(work, "cut.png"), path.join(work, "whole.png")]).toString().trim();
+    const [differing, maxDelta] = out.split(" ").map(Number);
+    check(differing === 0, `the title changed when the whole font came: ${differing} pixels, by up to ${maxDelta} (${work})`);
+    heldUrls.filter((r) => r !== face).forEach((r) => r.continue());
+    await g.waitActive(START);
+    check(!page.logs.some((l) => /font/i.test(l)), "logs: " + page.logs.filter((l) => /font/i.test(l)).slice(0, 3));
+    if (!process.env.DESKPICK_KEEP) fs.rmSync(work, { recursive: true, force: true });
+  });
+}
+
 async function setHidden(page, hidden) {
   await page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { value: h, configurable: true });
@@ -470,11 +501,25 @@ async function cachedFiles(page) {
   });
 }
 
+async function cachedNames(page) {
+  return page.evaluate(async () => {
+    const names = [];
+    for (const k of (await caches.keys()).filter((k) => k.startsWith("deskpick-")))
+      for (const r of await (await caches.open(k)).keys()) names.push(new URL(r.url).pathname.replace(/^.*\//, ""));
+    return names.sort();
+  });
+}
+
 // A cache cleared by hand is filled again on the next online visit, and offline play comes back.
+// The worker keeps the fonts this page uses, not the other languages'.
 async function clearedCacheRefills() {
   await withBrowser(async (browser, server) => {
     const page = await b.openPage(browser, server.url + "?" + offline);
     await swReady(page);
+    for (const end = Date.now() + 20000; !(await cachedNames(page)).includes("fonts-zh-Hans.data"); await sleep(250))
+      check(Date.now() < end, "the page's fonts never cached: " + (await cachedNames(page)).join(" "));
+    const faces = (await cachedNames(page)).filter((n) => /^fonts-.*\.data$/.test(n));
+    check(JSON.stringify(faces) === JSON.stringify(["fonts-zh-Hans.data"]), "fonts kept offline: " + faces.join(" "));
     const full = await cachedFiles(page);
     check(Object.keys(full).length === 1, "caches " + JSON.stringify(full));
     await page.evaluate(async () => { for (const k of await caches.keys()) await caches.delete(k); });
@@ -567,6 +612,7 @@ const cases = {
   touch_run_tablet: () => touchRun("tablet"),
   reload_keeps_record: reloadKeepsRecord,
   title_before_the_rest: titleBeforeTheRest,
+  title_fonts_then_whole: titleFontsThenWhole,
   hidden_page_pauses: () => pagePauses("hidden"),
   frozen_page_pauses: () => pagePauses("frozen"),
   share_uses_web_share: shareUsesWebShare,

@@ -150,19 +150,25 @@ FontFiles LocateSystem() {
   return f;
 }
 
+// The shipped fonts: the simplified Chinese face draws whatever a language's own face lacks.
+FontFiles Shipped(const std::string& dir) {
+  FontFiles f;
+  f.shipped = true;
+  f.regular = dir + "regular.otf";
+  if (IsFile(dir + "bold.otf")) f.bold = dir + "bold.otf";
+  ReadSubsets(dir, f);
+  f.subsetRegular.clear();  // it is the whole font here
+  f.subsetBold.clear();
+  return f;
+}
+
+unsigned g_fontGeneration = 0;
+
 FontFiles Locate() {
   // Fonts shipped with the assets (the web build's subsets) come before the system's.
   const std::string shipped = Application::assetsPath() + "/fonts/";
-  if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf")) {
-    // The simplified Chinese face draws whatever a language's own face lacks.
-    FontFiles f;
-    f.regular = shipped + "regular.otf";
-    if (IsFile(shipped + "bold.otf")) f.bold = shipped + "bold.otf";
-    ReadSubsets(shipped, f);
-    f.subsetRegular.clear();  // it is the whole font here
-    f.subsetBold.clear();
-    return f;
-  }
+  if (!Application::assetsPath().empty() && IsFile(shipped + "regular.otf"))
+    return Shipped(shipped);
   FontFiles f = LocateSystem();
   FindSubset(f);
   return f;
@@ -196,8 +202,24 @@ int NotoFaceIndex(FontFace face) {
   return 2;
 }
 
-FontSet::FontSet(FontFiles files, FontFace face) : files_(std::move(files)), face_(face) {
+void FontFilesChanged() {
+  ++g_fontGeneration;
+}
+
+FontSet::FontSet(FontFiles files, FontFace face)
+    : files_(std::move(files)), face_(face), generation_(g_fontGeneration) {
   useSubset_ = SubsetServes();
+}
+
+bool FontSet::Refresh() {
+  if (generation_ == g_fontGeneration) return false;
+  generation_ = g_fontGeneration;
+  CloseAll();
+  if (files_.shipped)
+    files_ = Shipped(std::filesystem::path(files_.regular).parent_path().string() + "/");
+  failed_ = false;
+  useSubset_ = SubsetServes();
+  return true;
 }
 
 FontSet::~FontSet() {
@@ -264,6 +286,7 @@ void FontSet::Choose(const std::u32string& chars, int px) {
 }
 
 TTF_Font* FontSet::Get(int px, bool bold) {
+  Refresh();
   if (!available() || px <= 0) return nullptr;
   // The face's own subset; without a whole font the simplified Chinese one stands in.
   const bool own = !SubsetRegular().empty();

@@ -21,7 +21,14 @@ struct FontFiles {
   std::string subsetRegular, subsetBold;
   // The same for the traditional Chinese and the Japanese face (zh-Hant/ and ja/ beside).
   std::string subsetRegularTc, subsetBoldTc, subsetRegularJa, subsetBoldJa;
+  // Shipped with the assets (the web build): read again from there when they change.
+  bool shipped = false;
 };
+
+// The web page writes better font files over the shipped ones while the game runs (its first
+// screen's cut first, the whole faces after): it says so here, and every FontSet looks for its
+// files again and reopens them before its next use. Main thread only.
+void FontFilesChanged();
 
 // Noto Sans CJK at its Debian path or through fontconfig's library (no process), else WenQuanYi
 // Micro Hei. Looked up once per process.
@@ -56,6 +63,9 @@ class FontSet {
   TTF_Font* Get(int px, bool bold);
   // Faces opened so far (a new face only for a new file or language).
   int opens() const { return opens_; }
+  // After FontFilesChanged: closes every face and reads the shipped files again; true when it
+  // did, so that whatever was drawn or measured with the old files is dropped.
+  bool Refresh();
 
  private:
   void CloseAll();
@@ -73,6 +83,7 @@ class FontSet {
   Open open_[4];  // regular, bold file; then the subset's
   bool useSubset_ = false;
   int opens_ = 0;
+  unsigned generation_ = 0;
 };
 
 }  // namespace engine::sdl

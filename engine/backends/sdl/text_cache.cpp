@@ -28,7 +28,15 @@ void TextCache::EndFrame(std::uint64_t frame) {
   stats_.fontOpens = fonts_.opens();
 }
 
+// New font files: what the old ones drew or measured goes.
+void TextCache::Refresh() {
+  if (!fonts_.Refresh()) return;
+  texts_.Clear();
+  measured_.clear();
+}
+
 bool TextCache::Measure(const DrawCmd& cmd, float* w, float* h) {
+  Refresh();
   if (!fonts_.available()) return false;
   const int px = std::clamp(Round(cmd.fontSize), 0, 512);
   const int a = static_cast<int>(cmd.align);
@@ -64,6 +72,7 @@ bool TextCache::Measure(const DrawCmd& cmd, float* w, float* h) {
 }
 
 Tex* TextCache::Get(const DrawCmd& cmd, std::uint64_t frame, SDL_Rect* dst) {
+  Refresh();
   if (cmd.text.empty() || !fonts_.available()) return nullptr;
   const int px = std::clamp(Round(cmd.fontSize), 0, 512);
   if (px <= 0) return nullptr;

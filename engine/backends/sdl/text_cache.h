@@ -36,6 +36,7 @@ class TextCache {
   void Release() { texts_.Clear(); }
 
  private:
+  void Refresh();
   FontSet fonts_;
   const TexMaker& make_;
   const DrawerLimits& limits_;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/application.h"
+#include "engine/backends/sdl/font_set.h"
 #include "engine/context.h"
 #include "engine/language.h"
 #include "engine/log.h"
@@ -240,6 +241,11 @@ EMSCRIPTEN_KEEPALIVE void deskpick_web_storage_result(int ok) {
     engine::web::SyncStorage();
     return false;  // the page's next answer says whether it landed
   });
+}
+
+// The page has written font files over the ones the game started with (loader.js).
+EMSCRIPTEN_KEEPALIVE void deskpick_web_fonts_changed() {
+  engine::sdl::FontFilesChanged();
 }
 
 EMSCRIPTEN_KEEPALIVE void deskpick_web_online() {
