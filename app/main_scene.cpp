@@ -27,6 +27,7 @@ namespace c = ui::color;
 
 constexpr int kGridSlots = game::PanelController::kGridSlots;
 constexpr int kResultSlots = 200;
+constexpr int kBorderSteps = 48;  // colour steps of the warning border's five-second fade
 constexpr float kBoardWidth = 620;
 constexpr float kBoardHeight = 800;
 
@@ -394,6 +395,9 @@ void BuildBorder(GameObject* panel, game::PanelController* pc) {
   img->sprite = OptionalSprite("ui_border_warning");
   if (!img->sprite) img->sprite = art::EdgeGlow(64);
   img->color = engine::Color::Clear();
+  // The fade spans five seconds: shown in steps about a tenth of a second apart, too fine to see,
+  // it repaints its band around the screen on one frame in six instead of on every frame.
+  img->colorSteps = kBorderSteps;
   img->raycastTarget = false;
   pc->_borderM = img;
 }

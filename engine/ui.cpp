@@ -10,6 +10,16 @@
 
 namespace engine {
 
+Color SteppedColor(Color c, int steps) {
+  if (steps <= 0 || !(c.a > 0) || c.a >= 1) return c;
+  // Scaling all four keeps a fade to or from transparent black on its own line.
+  const float a = std::round(c.a * float(steps)) / float(steps);
+  // Snapped well below a byte's precision, so that rounding noise in the scale cannot tell
+  // two frames of one step apart.
+  auto snap = [k = a / c.a](float v) { return std::round(v * k * 4096.0f) / 4096.0f; };
+  return {snap(c.r), snap(c.g), snap(c.b), a};
+}
+
 Json ColorJson(const Color& c) {
   return Json::array({c.r, c.g, c.b, c.a});
 }
@@ -273,7 +283,7 @@ struct Walker {
             const PixelRect& clipRect) {
     DrawCmd cmd;
     cmd.dst = px;
-    cmd.color = gr->color;
+    cmd.color = SteppedColor(gr->color, gr->colorSteps);
     cmd.color.a *= alpha;
     cmd.clip = clip;
     cmd.clipRect = clipRect;

@@ -17,7 +17,14 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  // Shown with its alpha at the nearest of this many steps, the colour scaled along with it
+  // (0: exactly). A slow fade over a wide area then repaints that many times, not every
+  // frame; `color` itself keeps the exact value.
+  int colorSteps = 0;
 };
+
+// The colour a graphic with `steps` colour steps is shown in.
+Color SteppedColor(Color c, int steps);
 
 // Draws a sprite (nine-sliced, filled or plain) or a filled rectangle.
 class Image : public Graphic {

@@ -133,41 +133,68 @@ class Game:
 
 # Cores the window figures that compare two runs are pinned to (others use the machine too).
 CORES = os.environ.get("DESKPICK_BENCH_CORES", "0")
-WARNING_SCRIPT = ("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\nwait 13\n"
-                  "quit\n")
-# With that script: the question is on screen and calm from 4.5 s after the first frame, and
-# its last five seconds (border, glow, timer bar) run from 9.5 s.
-CALM, WARNING = (4.5, 7.5), (9.5, 12.5)
+# The game screen's run, with a dump at each end of two spans: calm (the timer running, more
+# than five seconds left) and warning (its last five seconds: border, timer bar, music pitch),
+# the same question on screen in both. The dumps give each span's frames and check that it
+# is the phase it is meant to be.
+PHASE_DUMPS = ("calm0", "calm1", "warn0", "warn1")
+
+
+def warning_script(tmp):
+    d = {n: os.path.join(tmp, n + ".json") for n in PHASE_DUMPS}
+    return ("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\n"
+            f"wait 2\ndump {d['calm0']}\nwait 3\ndump {d['calm1']}\n"
+            f"wait 1.7\ndump {d['warn0']}\nwait 3\ndump {d['warn1']}\nwait 3\nquit\n"), d
 
 
 def pinned(args):
     return ["taskset", "-c", CORES] + args
 
 
-def phase(stats, span):
-    """Median frame work (ms) and mean pixels sent of the frames that ended within span."""
-    at, ms, px = stats.get("at", []), stats.get("ms", []), stats.get("px", [])
-    sel = [i for i, t in enumerate(at) if span[0] <= t < span[1]]
-    if not sel or len(px) < len(at):
-        return float("nan"), float("nan")
-    return statistics.median(ms[i] for i in sel), sum(px[i] for i in sel) / len(sel)
+def run_state(path):
+    """Frame count and the run's timer (None when no run is going) of a dump."""
+    with open(path) as f:
+        d = json.load(f)
+    for o in d["objects"]:
+        pc = o.get("components", {}).get("PanelController")
+        if pc is not None and o.get("active") and not pc.get("endFlag"):
+            return d["frame"], pc.get("timer")
+    return d["frame"], None
+
+
+def span(stats, first, last, between):
+    """Median and mean frame work (ms) and mean pixels sent of frames first..last-1, the
+    dumps' frame counts, after checking that the timer was within `between` at both ends."""
+    (f0, t0), (f1, t1) = first, last
+    lo, hi = between
+    if t0 is None or t1 is None or not (hi >= t0 > t1 >= lo):
+        raise RuntimeError(f"phase timers {t0}..{t1} not within {lo}..{hi}")
+    ms, px = stats.get("ms", [])[f0:f1], stats.get("px", [])[f0:f1]
+    if len(ms) != f1 - f0 or len(px) != len(ms) or not ms:
+        raise RuntimeError("frame figures do not cover the phase")
+    return statistics.median(ms), statistics.mean(ms), statistics.mean(px)
 
 
 def warning_phase(g):
-    """Warning-phase frames against the calm frames of the same run, medians of three runs."""
+    """Warning-phase frames against the calm frames before them in the same run: the ratio
+    of mean pixels sent a frame and of median frame work, medians over runs."""
     script = os.path.join(g.tmp, "warning.txt")
+    text, dumps = warning_script(g.tmp)
     with open(script, "w") as f:
-        f.write(WARNING_SCRIPT)
-    work, pixels, detail = [], [], {}
-    for _ in range(3):
+        f.write(text)
+    rows = []
+    for _ in range(RUNS):
         env = g.stats_env()
         run(pinned(g.args(script)), env)
         stats = read_stats(env["DESKPICK_FRAME_STATS"])
-        (cw, cp), (ww, wp) = phase(stats, CALM), phase(stats, WARNING)
-        work.append(ww / cw)
-        pixels.append(wp / cp)
-        detail = {"calm_ms": cw, "warning_ms": ww, "calm_px": cp, "warning_px": wp}
-    return statistics.median(pixels), statistics.median(work), detail
+        st = {n: run_state(p) for n, p in dumps.items()}
+        cw, cwm, cp = span(stats, st["calm0"], st["calm1"], (5.05, 9.95))
+        ww, wwm, wp = span(stats, st["warn0"], st["warn1"], (0.05, 4.95))
+        rows.append({"px": wp / cp, "work": ww / cw, "work_mean": wwm / cwm, "calm_ms": cw,
+                     "warning_ms": ww, "calm_mean_ms": cwm, "warning_mean_ms": wwm,
+                     "calm_px": cp, "warning_px": wp})
+    med = {k: statistics.median(r[k] for r in rows) for k in rows[0]}
+    return med["px"], med["work"], med
 
 
 def cpu_seconds(args, env):
@@ -297,7 +324,9 @@ def window_part(build):
         entry("warning-phase window frames vs calm: pixels sent", px_ratio, 2.0, "<= 2x",
               calm_kpx=warn["calm_px"] / 1e3, warning_kpx=warn["warning_px"] / 1e3),
         entry("warning-phase window frames vs calm: frame work", work_ratio, 1.3, "<= 1.3x",
-              calm_ms=warn["calm_ms"], warning_ms=warn["warning_ms"]),
+              calm_ms=warn["calm_ms"], warning_ms=warn["warning_ms"],
+              mean_ratio=warn["work_mean"], calm_mean_ms=warn["calm_mean_ms"],
+              warning_mean_ms=warn["warning_mean_ms"]),
         entry("session CPU, window shrunk to 1920x1080 vs 1:1", scaled, 1.3, "<= 1.3x",
               scaled_s_ms=scaled_s * 1e3, plain_s_ms=plain_s * 1e3),
         entry("window first frame vs bare program on the same renderer route", first / bare_first,

@@ -99,6 +99,45 @@ TEST_F(Ui, BackPressesTheReachableBackButtonOnTop) {
   EXPECT_EQ(tapped, (std::vector<std::string>{"Canvas/Back", "Canvas/Dialog/Cancel"}));
 }
 
+// A stepped graphic is drawn in its steps, its own colour untouched (the dump reads that).
+TEST_F(Ui, AGraphicWithColourStepsIsDrawnAtTheNearestStep) {
+  using engine::Color;
+  struct Case {
+    const char* name;
+    Color in;
+    int steps;
+    Color out;
+  } cases[] = {
+      {"no steps: exact", {0.3f, 0.2f, 0.1f, 0.37f}, 0, {0.3f, 0.2f, 0.1f, 0.37f}},
+      {"opaque: exact", {0.3f, 0.2f, 0.1f, 1}, 4, {0.3f, 0.2f, 0.1f, 1}},
+      // A fade from transparent black keeps to its line: the whole colour scales.
+      {"faded in", {0.5f * 0.3f, 0, 0.3f, 0.3f}, 4, {0.5f * 0.25f, 0, 0.25f, 0.25f}},
+      {"rounded up", {0.4f, 0.4f, 0.4f, 0.4f}, 4, {0.5f, 0.5f, 0.5f, 0.5f}},
+      {"below half a step: not drawn", {1, 1, 1, 0.1f}, 4, {0, 0, 0, 0}},
+  };
+  auto* canvas = engine::CreateObject("Canvas");
+  canvas->rect.Stretch();
+  auto* o = engine::CreateObject("Glow", canvas);
+  o->rect.Stretch();
+  auto* img = o->AddComponent<engine::Image>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    img->color = c.in;
+    img->colorSteps = c.steps;
+    const Color shown = engine::SteppedColor(c.in, c.steps);
+    EXPECT_NEAR(shown.r, c.out.r, 1e-3f);
+    EXPECT_NEAR(shown.g, c.out.g, 1e-3f);
+    EXPECT_NEAR(shown.b, c.out.b, 1e-3f);
+    EXPECT_FLOAT_EQ(shown.a, c.out.a);
+    const engine::DrawList list = world().BuildDrawList();
+    ASSERT_EQ(list.cmds.size(), c.out.a > 0 ? 1u : 0u);
+    if (c.out.a > 0) {
+      EXPECT_EQ(list.cmds[0].color, shown);
+    }
+    EXPECT_EQ(img->color, c.in);
+  }
+}
+
 TEST_F(Ui, GridPlacesActiveChildrenByCellSize) {
   auto* grid = engine::CreateObject("Grid");
   grid->rect.Place({0.5f, 0.5f}, {0, 0}, {600, 800});

@@ -1,6 +1,7 @@
 // quiz_run_test.cpp: one run of the game screen: start, timer, taps, end, result and storage.
 #include <gtest/gtest.h>
 
+#include "engine/backends/sdl/damage.h"
 #include "engine/prefs.h"
 #include "framework/core/corvane_system.h"
 #include "framework/core/cv_interrupt_gate.h"
@@ -120,6 +121,66 @@ TEST_F(QuizRun, TheWarningBorderAndMusicPitchBlendInTheLastFiveSeconds) {
   Step();
   EXPECT_NEAR(bgm->pitch(), 2, 1e-3);
   EXPECT_NEAR(pc()->_borderM->color.r, pc()->_limitColor.r, 1e-3);
+}
+
+// In a window only what changed is drawn and sent: through the last five seconds the frames
+// differ by the timer bar alone, but on the border's few colour steps, whose shown colour
+// stays on the blend's line within half a step.
+TEST_F(QuizRun, TheWarningFadeRepaintsTheBorderInFewStepsAndOnlyTheTimerBarBetween) {
+  StartRun(Endless());
+  UntilPlaying();
+  SetTimer(5.2f);
+  Advance(0.1);
+  auto* border = pc()->_borderM.get();
+  // Its band around the screen is several times the timer bar: repainted on one frame in five
+  // at most, or the warning frames send more than twice what the calm ones do.
+  constexpr int kMaxRepaints = 60;
+  const float halfStep = border->colorSteps > 0 ? 0.5f / float(border->colorSteps) : 0;
+  const engine::Color limit = pc()->_limitColor;
+  const engine::DrawList first = world().BuildDrawList();
+  const int w = first.width, h = first.height;
+  auto find = [](const engine::DrawList& l, const engine::Image* img) -> const engine::DrawCmd* {
+    for (const engine::DrawCmd& c : l.cmds)
+      if (c.sprite == img->sprite && c.fillMethod == img->fillMethod) return &c;
+    return nullptr;
+  };
+  const engine::DrawCmd* bar = find(first, pc()->_timerImage.get());
+  ASSERT_TRUE(bar);
+  const long long barArea = std::lround(bar->dst.w) * std::lround(bar->dst.h);
+  const engine::sdl::CommandBounds bounds = [](const engine::DrawCmd& c,
+                                               std::vector<engine::sdl::comp::Box>& out) {
+    out.push_back({int(std::lround(c.dst.x)), int(std::lround(c.dst.y)), int(std::lround(c.dst.w)),
+                   int(std::lround(c.dst.h))});
+  };
+  engine::DrawList before = first;
+  int frames = 0, repaints = 0;
+  while (!pc()->_endFlag && frames < 400) {
+    Step();
+    ++frames;
+    engine::DrawList now = world().BuildDrawList();
+    const engine::DrawCmd* was = find(before, border);
+    const engine::DrawCmd* is = find(now, border);
+    if (is) {
+      const engine::Color exact = border->color;
+      EXPECT_NEAR(is->color.a, exact.a, halfStep + 1e-6f) << frames;
+      EXPECT_NEAR(is->color.r, limit.r * is->color.a, 1e-3f) << frames;
+      EXPECT_NEAR(is->color.g, limit.g * is->color.a, 1e-3f) << frames;
+    }
+    if ((was == nullptr) != (is == nullptr) || (is && was->color != is->color)) {
+      ++repaints;
+    } else if (!pc()->_endFlag) {
+      std::vector<engine::sdl::comp::Box> out;
+      const std::vector<std::uint8_t> settled(before.cmds.size(), 0);
+      ASSERT_TRUE(engine::sdl::FindDamage(now, before, settled, w, h, bounds, out)) << frames;
+      long long area = 0;
+      for (const auto& b : out) area += 1LL * b.w * b.h;
+      EXPECT_LE(area, barArea) << frames;
+    }
+    before = std::move(now);
+  }
+  EXPECT_GT(frames, 290);
+  EXPECT_LE(repaints, kMaxRepaints);
+  EXPECT_GE(repaints, 20);  // still a fade, not a jump
 }
 
 TEST_F(QuizRun, LeavingTheScreenWithTheMusicRaisedPutsItsPitchBack) {
