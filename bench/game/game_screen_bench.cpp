@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -291,6 +292,7 @@ class PixmanLoop {
   }
   PixmanLoop(const PixmanLoop&) = delete;
   PixmanLoop& operator=(const PixmanLoop&) = delete;
+  const std::vector<std::uint32_t>& screen() const { return screen_; }
 
   void Frame() {
     const pixman_color_t bg = C16(bg_.r, bg_.g, bg_.b, 255);
@@ -441,6 +443,9 @@ class GameScreen {
     world_->Layout();
     return world_->BuildDrawList();
   }
+  // Only the drawer's part of a frame: the list composited onto the backend's screen.
+  void Render(const DrawList& dl) { backend_->Render(dl); }
+  ImageData Capture() { return backend_->Capture(); }
   FontFace face() const { return face_; }
 
  private:
@@ -460,27 +465,52 @@ int PortraitCmds(const DrawList& dl) {
   return n;
 }
 
-// One game frame, then one floor frame, each on the thread's CPU clock; the reported time is
-// the game's, the floor and the ratio are counters.
-template <class Floor>
-void TimeAgainst(benchmark::State& state, GameScreen& game, Floor& floor) {
-  double ours = 0, other = 0;
+// Ours, then the floor, each on the thread's CPU clock; the reported time is ours, the floor
+// and the ratio are counters. `after` runs untimed (the frame's end).
+template <class Ours, class Floor, class After>
+void TimeAgainst(benchmark::State& state, Ours ours, Floor floor, After after) {
+  double mine = 0, other = 0;
   for (auto _ : state) {
-    game.Hold();
     const double t0 = ThreadCpuSeconds();
-    game.Frame();
+    ours();
     const double t1 = ThreadCpuSeconds();
-    floor.Frame();
+    floor();
     const double t2 = ThreadCpuSeconds();
-    game.EndFrame();
-    ours += t1 - t0;
+    after();
+    mine += t1 - t0;
     other += t2 - t1;
     state.SetIterationTime(t1 - t0);
   }
   const double n = double(state.iterations());
-  state.counters["frame_ms"] = ours / n * 1e3;
+  state.counters["frame_ms"] = mine / n * 1e3;
   state.counters["floor_ms"] = other / n * 1e3;
-  state.counters["ratio"] = other > 0 ? ours / other : 0;
+  state.counters["ratio"] = other > 0 ? mine / other : 0;
+}
+
+// One game frame (World::Frame: update, layout, draw list and the headless render) against a
+// floor frame.
+template <class Floor>
+void TimeAgainst(benchmark::State& state, GameScreen& game, Floor& floor) {
+  TimeAgainst(
+      state,
+      [&] {
+        game.Hold();
+        game.Frame();
+      },
+      [&] { floor.Frame(); }, [&] { game.EndFrame(); });
+}
+
+// Pixels of the drawer's screen more than `tolerance` per channel off the floor's.
+int PixelsOff(const ImageData& ours, const std::vector<std::uint32_t>& floor, int tolerance) {
+  int off = 0;
+  for (std::size_t i = 0; i < floor.size() && i * 4 + 3 < ours.rgba.size(); ++i) {
+    const std::uint32_t v = floor[i];
+    const int c[3] = {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+    bool bad = false;
+    for (int k = 0; k < 3; ++k) bad = bad || std::abs(int(ours.rgba[i * 4 + k]) - c[k]) > tolerance;
+    off += bad;
+  }
+  return off;
 }
 
 // Frames alternate between the game screen (World::Frame with the headless render) and the
@@ -505,8 +535,32 @@ void BM_GameScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same frames against pixman compositing the same draw list by hand: the compositor's
-// floor. Ours is the whole frame (the world's update as well), as a player gets it.
+// The compositing alone: the drawer given the settled frame's draw list, against pixman
+// compositing the same list by hand (same pixels, same clips, one pass a command, two for a
+// tint). pixels_off counts the pixels of the two screens more than 2 apart in a channel after
+// the last frame.
+void BM_DrawerVsPixman(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  GameScreen game(w, h);
+  if (!game.ok()) {
+    state.SkipWithError("no 36-portrait question on the game screen");
+    return;
+  }
+  const DrawList dl = game.Snapshot();
+  BareLoop bare(w, h, dl, game.face());
+  PixmanLoop floor(w, h, bare);
+  for (int i = 0; i < 3; ++i) {
+    game.Render(dl);
+    floor.Frame();
+  }
+  TimeAgainst(
+      state, [&] { game.Render(dl); }, [&] { floor.Frame(); }, [] {});
+  state.counters["pixels_off"] = PixelsOff(game.Capture(), floor.screen(), 2);
+}
+BENCHMARK(BM_DrawerVsPixman)->Args({640, 1136})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same floor against the whole game frame (the world's update, layout and draw list as
+// well), as a player gets it: a detail beside the row above, not like for like.
 void BM_GameScreenFrameVsPixman(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
