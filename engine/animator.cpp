@@ -159,11 +159,8 @@ void Animator::Dump(Json& out) const {
 
 void World::RunAnimators() {
   std::vector<Ref<Animator>> all;
-  ForEachObject(
-      [&](GameObject* o) {
-        for (auto* a : o->GetComponents<Animator>()) all.emplace_back(a);
-      },
-      false);
+  for (Component* c : Snapshot(false))
+    if (auto* a = ComponentCast<Animator>(c)) all.emplace_back(a);
   for (auto& r : all)
     if (Animator* a = r.get(); a && a->isActiveAndEnabled()) {
       try {

@@ -1,10 +1,13 @@
 // object.h: scene objects, their rectangle transform and components with lifecycle hooks.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/handle.h"
@@ -60,6 +63,7 @@ class Component : public Entity {
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
+  bool destroyed() const { return destroyed_; }  // Destroy was called on it
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
@@ -121,6 +125,28 @@ class Component : public Entity {
     return #Name;                         \
   }
 
+// dynamic_cast<T*>(c): a dynamic_cast compares type names character by character, and every
+// frame's layout and draw list ask each object for several component kinds. Whether a cast
+// succeeds, and by how far it moves the pointer, depends only on the component's dynamic
+// type, so the answer is kept per type (per thread, per T).
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  constexpr std::ptrdiff_t kNo = PTRDIFF_MIN;
+  struct Seen {
+    const std::type_info* type;
+    std::ptrdiff_t delta;  // from the Component to the T; kNo: not a T
+  };
+  thread_local std::vector<Seen> seen;
+  const std::type_info* type = &typeid(*c);
+  auto* base = reinterpret_cast<char*>(c);
+  for (const Seen& s : seen)
+    if (s.type == type) return s.delta == kNo ? nullptr : reinterpret_cast<T*>(base + s.delta);
+  T* t = dynamic_cast<T*>(c);
+  seen.push_back({type, t ? reinterpret_cast<char*>(t) - base : kNo});
+  return t;
+}
+
 // A named scene object: a rectangle transform, children and components.
 class GameObject : public Entity {
  public:
@@ -159,7 +185,7 @@ class GameObject : public Entity {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -167,7 +193,7 @@ class GameObject : public Entity {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>

@@ -134,6 +134,14 @@ struct LayoutCtx {
   void Node(GameObject* o, const Rect& parentRect, Vector2 parentPivot, const Xf& xf,
             const Rect* forced) {
     RectTransform& rt = o->rect;
+    // The two kinds of component the layout reads, in one look at the object's components.
+    GridLayoutGroup* grid = nullptr;
+    ScrollRect* sr = nullptr;
+    for (auto& c : o->components()) {
+      if (c->destroyed()) continue;
+      if (!grid) grid = ComponentCast<GridLayoutGroup>(c.get());
+      if (!sr) sr = ComponentCast<ScrollRect>(c.get());
+    }
     Rect local;
     Vector2 pivotPos;
     if (forced) {
@@ -146,7 +154,7 @@ struct LayoutCtx {
       float ay0 = parentRect.y + rt.anchorMin.y * parentRect.height;
       float ay1 = parentRect.y + rt.anchorMax.y * parentRect.height;
       float w = ax1 - ax0 + rt.sizeDelta.x;
-      if (auto* g = o->GetComponent<GridLayoutGroup>(); g && g->fitHeight) {
+      if (GridLayoutGroup* g = grid; g && g->fitHeight) {
         int n = 0;
         for (auto& c : o->children())
           if (c->activeSelf() && !c->destroyed()) ++n;
@@ -167,7 +175,7 @@ struct LayoutCtx {
     own.oy = xf.oy + xf.sy * (pivotPos.y - pivotPos.y * rt.localScale.y);
     rt.world = own.Apply(local);
 
-    if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->content) {
+    if (sr && sr->content) {
       GameObject* content = sr->content.get();
       float viewH = local.height;
       float contentH = content->rect.sizeDelta.y +
@@ -184,7 +192,6 @@ struct LayoutCtx {
     }
 
     std::vector<Rect> cells;
-    auto* grid = o->GetComponent<GridLayoutGroup>();
     if (grid) {
       int n = 0;
       for (auto& c : o->children())
@@ -267,7 +274,7 @@ struct Walker {
     if (!list && blocks && Inside(px, clip, clipRect))
       if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->enabled()) hit = o;
     for (auto& c : o->components()) {
-      auto* gr = dynamic_cast<Graphic*>(c.get());
+      auto* gr = ComponentCast<Graphic>(c.get());
       if (!gr || !gr->enabled() || gr->alive() == false) continue;
       if (list) Emit(o, gr, px, alpha, clip, clipRect);
       if (!list && gr->raycastTarget && blocks && Inside(px, clip, clipRect)) hit = o;
@@ -288,7 +295,7 @@ struct Walker {
     cmd.clip = clip;
     cmd.clipRect = clipRect;
     if (cmd.color.a <= 0.001f) return;
-    if (auto* img = dynamic_cast<Image*>(gr)) {
+    if (auto* img = ComponentCast<Image>(gr)) {
       cmd.kind = DrawCmd::Kind::Sprite;
       cmd.sprite = img->sprite;
       cmd.fillMethod = img->fillMethod;
@@ -300,11 +307,11 @@ struct Walker {
         cmd.color.g *= b->pressedTint;
         cmd.color.b *= b->pressedTint;
       }
-    } else if (auto* raw = dynamic_cast<RawImage*>(gr)) {
+    } else if (auto* raw = ComponentCast<RawImage>(gr)) {
       if (!raw->texture) return;
       cmd.kind = DrawCmd::Kind::Sprite;
       cmd.sprite = raw->texture;
-    } else if (auto* t = dynamic_cast<Text*>(gr)) {
+    } else if (auto* t = ComponentCast<Text>(gr)) {
       if (t->text.empty()) return;
       cmd.kind = DrawCmd::Kind::Text;
       cmd.text = t->text;
@@ -444,7 +451,7 @@ void ScrollBy(ScrollRect* sr, float canvasDy) {
 void World::ProcessInput() {
   auto events = std::move(input_);
   input_.clear();
-  bool on = InputOn(*this);
+  const bool on = !events.empty() && InputOn(*this);  // most frames have no events
   for (auto& ev : events) {
     switch (ev.type) {
       case InputEvent::Type::PointerDown: {

@@ -413,13 +413,22 @@ void World::RunInvokes() {
 // --- the frame
 
 std::vector<Component*> World::Snapshot(bool includeInactive) {
+  // The objects ForEachObject would visit, in its order; nothing runs while the list is made,
+  // so an inactive subtree is skipped whole instead of each object asking its ancestors.
   std::vector<Component*> out;
-  ForEachObject(
-      [&](GameObject* o) {
-        for (auto& c : o->components_)
-          if (!c->destroyed_) out.push_back(c.get());
-      },
-      includeInactive);
+  auto walk = [&](auto& self, GameObject* o) -> void {
+    if (!includeInactive && !o->activeSelf()) return;
+    if (o->destroyed()) {
+      // A destroyed object's children are not active in the hierarchy either.
+      if (!includeInactive) return;
+    } else {
+      for (auto& c : o->components_)
+        if (!c->destroyed_) out.push_back(c.get());
+    }
+    for (auto& ch : o->children()) self(self, ch.get());
+  };
+  for (Scene* s : loadedScenes())
+    for (auto& r : s->roots_) walk(walk, r.get());
   return out;
 }
 

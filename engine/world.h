@@ -134,16 +134,23 @@ class World {
   void ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive = true);
   GameObject* FindByName(const std::string& name);  // active objects only
   GameObject* FindByPath(const std::string& path);  // active in hierarchy; nullptr otherwise
+  // The first in ForEachObject's order; asked twice a frame for the camera, so it stops at the
+  // first hit and skips inactive subtrees instead of listing every object.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
-    ForEachObject(
-        [&](GameObject* o) {
-          if (!found && (includeInactive || o->activeInHierarchy()))
-            if (auto* t = o->GetComponent<T>()) found = t;
-        },
-        true);
-    return found;
+    auto walk = [&](auto& self, GameObject* o) -> bool {
+      if (!includeInactive && (!o->activeSelf() || o->destroyed())) return false;
+      if (!o->destroyed()) found = o->GetComponent<T>();
+      if (found) return true;
+      for (auto& ch : o->children())
+        if (self(self, ch.get())) return true;
+      return false;
+    };
+    for (Scene* s : loadedScenes())
+      for (auto& r : s->roots())
+        if (walk(walk, r.get())) return found;
+    return nullptr;
   }
   bool LoadScene(const std::string& name);
   void RegisterScene(const std::string& name, SceneBuilder b) { builders_[name] = std::move(b); }
