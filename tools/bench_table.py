@@ -9,8 +9,12 @@ import sys
 GOALS = [
     ("BM_HeadlessFrame/640/1136", "frame 640x1136 vs bare SDL loop", "<= 1.2x, < 2 ms", 1.2),
     ("BM_HeadlessFrame/1080/1920", "frame 1080x1920 vs bare SDL loop", "<= 1.2x, < 5 ms", 1.2),
-    ("BM_GameScreenFrameVsPixman/640/1136", "36-portrait frame vs pixman compositing its list",
+    ("BM_DrawerVsPixman/640/1136", "36-portrait frame's compositing vs pixman compositing its list",
      "<= 1.1x", 1.1),
+    # The whole frame does the world's update and layout too, which the floor does not: shown
+    # beside the row above, not judged against it.
+    ("BM_GameScreenFrameVsPixman/640/1136",
+     "36-portrait whole frame (update, layout too) vs pixman compositing its list", "", None),
     ("BM_GameScreenFrame/640/1136", "game screen 36 grid vs bare loop", "<= 1.2x, < 2 ms", 1.2),
     ("BM_ColdStart", "cold start vs bare SDL program drawing a texture", "<= 1.5x, < 100 ms", 1.5),
     ("BM_WarningPhaseFrame/640/1136", "warning phase frame vs the same frame without",
