@@ -11,8 +11,12 @@ struct JobPool::Job {
   std::atomic<bool> done{false};
 };
 
-JobPool::JobPool(int threads) {
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Worker(); });
+JobPool::JobPool(int threads) : threadCount_(std::max(0, threads)) {}
+
+void JobPool::StartThreads() {
+  std::call_once(started_, [this] {
+    for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { Worker(); });
+  });
 }
 
 JobPool::JobPool(TaskRunner runner) : runner_(std::move(runner)) {}
@@ -44,6 +48,7 @@ std::shared_ptr<JobPool::Job> JobPool::Submit(std::function<void()> work, Priori
       if (std::shared_ptr<Job> j = weak.lock(); j && Claim(*j)) Run(*j);
     });
   } else {
+    StartThreads();
     wake_.notify_one();
   }
   return job;

@@ -23,6 +23,9 @@ class JobPool {
   // Urgent jobs (a decode a screen waits for) go before background ones (a sprite copy).
   enum class Priority { Urgent, Background };
 
+  // The threads start with the first job: until there is work the process stays single
+  // threaded, which C's stdio runs faster in (it skips its locks), and a window system reads
+  // its tables through stdio as a window opens.
   explicit JobPool(int threads);
   // No threads of its own: every job is handed to `runner` as well as kept for a waiter.
   explicit JobPool(TaskRunner runner);
@@ -40,7 +43,7 @@ class JobPool {
   // drives the pool this way between frames).
   bool RunOne();
   // Work runs beside the frame: on threads, or on a host's runner.
-  bool concurrent() const { return !threads_.empty() || static_cast<bool>(runner_); }
+  bool concurrent() const { return threadCount_ > 0 || static_cast<bool>(runner_); }
 
   // The process's pool: two threads where there are threads (one on a two-core machine), none
   // in a build without, or the host's runner if one was handed in before first use.
@@ -50,12 +53,15 @@ class JobPool {
 
  private:
   void Worker();
+  void StartThreads();
   // Takes the job if nobody has (under mu_); true when the caller is to run it.
   bool Claim(Job& job);
   void Run(Job& job);
   std::mutex mu_;
   std::condition_variable wake_, finished_;
   std::deque<std::shared_ptr<Job>> urgent_, background_;
+  int threadCount_ = 0;
+  std::once_flag started_;
   std::vector<std::thread> threads_;
   TaskRunner runner_;
   bool stop_ = false;

@@ -45,6 +45,12 @@ struct Stager {
   std::shared_ptr<JobPool> pool = JobPool::Shared();
   std::mutex mu;
   std::vector<std::shared_ptr<Job>> jobs;  // staged and not yet taken by a load
+  // Staged for a run that is over: decodes nobody will load are dropped, not finished (a
+  // quit would otherwise wait for the music of a screen never shown).
+  ~Stager() {
+    for (auto& j : jobs)
+      if (j->task) pool->Cancel(*j->task);
+  }
 };
 
 struct State {
@@ -77,14 +83,19 @@ bool SafeName(const std::string& name) {
 std::optional<fs::path> Locate(const std::string& name, const std::vector<std::string>& dirs,
                                const std::vector<std::string>& exts) {
   if (!SafeName(name)) return std::nullopt;
+  const fs::path sub = fs::path(name).parent_path();
   for (const std::string* root : {&st().root, &st().frameworkRoot}) {
     if (root->empty() && root != &st().root) continue;
-    for (auto& d : dirs)
+    for (auto& d : dirs) {
+      // A name in a folder ("CVWebview/circle.png"): where that folder is missing, none of
+      // the extensions can be there.
+      std::error_code ec;
+      if (!sub.empty() && !fs::is_directory(fs::path(*root) / d / sub, ec)) continue;
       for (auto& e : exts) {
         fs::path p = fs::path(*root) / d / (name + e);
-        std::error_code ec;
         if (fs::is_regular_file(p, ec)) return p;
       }
+    }
   }
   return std::nullopt;
 }

@@ -180,6 +180,47 @@ TEST(Compositor, FillsReplaceOrBlendWithinTheClip) {
   }
 }
 
+// A gradient's rows spread along the screen: the same pixels as copying its rows drawn out in
+// full, through fades, tints and clips, and from any row on.
+TEST(Compositor, RowsOfColourAreACopyOfTheRowsDrawnOutInFull) {
+  struct RowsCase {
+    const char* name;
+    comp::Box r, clip;
+    int fromRow;
+    comp::Mod mod;
+  };
+  const RowsCase cases[] = {
+      {"plain", {3, 2, 30, 20}, {0, 0, kW, kH}, 0, {}},
+      {"faded", {3, 2, 30, 20}, {0, 0, kW, kH}, 0, {255, 255, 255, 120}},
+      {"tinted and faded", {0, 0, kW, kH}, {0, 0, kW, kH}, 0, {200, 90, 30, 170}},
+      {"clipped, from a later row", {-4, 1, 50, 18}, {5, 6, 20, 9}, 7, {255, 255, 255, 255}},
+  };
+  const int rows = 30;
+  std::vector<std::uint32_t> straight = Noise(rows, 11);
+  for (std::size_t i = 0; i < straight.size(); i += 5) straight[i] |= 0xff000000u;
+  const comp::Picture column = comp::Picture::FromArgb(straight.data(), 1, rows, 1);
+  // The same column repeated across the whole width, premultiplied alike.
+  std::vector<std::uint32_t> wide(std::size_t(kW) * rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < kW; ++x) wide[std::size_t(y) * kW + x] = column.pixels()[y];
+  const comp::Picture full = comp::Picture::FromPremultiplied(wide, kW, rows, column.opaque());
+  for (const RowsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t> before = Noise(kW * kH, 5);
+    std::vector<std::uint32_t> got = before, want = before;
+    comp::Picture a = ScreenOf(got), b = ScreenOf(want);
+    comp::Canvas(a).FillRows(column, c.clip, c.r, c.fromRow, c.mod);
+    // Column x of the wide copy lands on screen column x: from.x follows the rectangle.
+    const comp::Box from{std::max(0, c.r.x), c.fromRow + std::max(0, -c.r.y), c.r.w, c.r.h};
+    comp::Canvas(b).Copy(full, c.clip, from, std::max(0, c.r.x), std::max(0, c.r.y), c.mod, true);
+    int wrong = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      wrong += (got[i] | 0xff000000u) != (want[i] | 0xff000000u);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(got, before);
+  }
+}
+
 TEST(Compositor, AScaledCopyTakesThePixelUnderEachCentreAndRoundsItsEdges) {
   // Four colours in 2 × 2 blocks of a 4 × 4 source.
   const std::uint32_t q[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};

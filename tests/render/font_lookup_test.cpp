@@ -72,7 +72,7 @@ TEST_F(SubsetFont, DrawsLikeTheWholeFontAndFallsBackForOtherCharacters) {
   } cases[] = {
       {"开始游戏 Start", false, FontFace::SimplifiedChinese, 1},
       {"<b>开始</b>游戏", false, FontFace::SimplifiedChinese, 2},
-      {"开始\n游戏", true, FontFace::SimplifiedChinese, 2},
+      {"开始\n游戏", true, FontFace::SimplifiedChinese, 1},    // bold only: checked in bold
       {"龘靐齉 开始", false, FontFace::SimplifiedChinese, 2},  // subset probed, then the whole
       {"開始", false, FontFace::Japanese, 1},
   };

@@ -242,12 +242,39 @@ void Canvas::FillRows(const Picture& column, Box clip, Box r, int fromRow, Mod m
   if (!screen_ || !column || mod.a == 0) return;
   const Box c = Intersect(r, Visible(clip));
   if (c.w <= 0 || c.h <= 0) return;
-  Image view(pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, column.height(),
-                                      const_cast<std::uint32_t*>(column.pixels()),
-                                      column.pitch() * 4));
+  // The rows' colours with the fade and tint applied here (one pixel a row, the products
+  // pixman's mask would give), so that the spread is one plain pass.
+  const int h = column.height();
+  scratch_.px.resize(std::size_t(h));
+  const std::uint32_t ma = mod.a;
+  const std::uint32_t mr = mod.colour() ? (mod.r * ma + 127) / 255 : ma;
+  const std::uint32_t mg = mod.colour() ? (mod.g * ma + 127) / 255 : ma;
+  const std::uint32_t mb = mod.colour() ? (mod.b * ma + 127) / 255 : ma;
+  auto mul = [](std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+  };
+  const bool plain = !mod.colour() && ma == 255;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t v = column.pixels()[std::ptrdiff_t(y) * column.pitch()];
+    scratch_.px[std::size_t(y)] = plain ? v
+                                        : mul(v >> 24, ma) << 24 | mul((v >> 16) & 255, mr) << 16 |
+                                              mul((v >> 8) & 255, mg) << 8 | mul(v & 255, mb);
+  }
+  Image view(pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, h, scratch_.px.data(), 4));
   if (!view.p) return;
-  pixman_image_set_repeat(view.p, PIXMAN_REPEAT_PAD);  // the one column spread along each row
-  Composite(view.p, c, 0, fromRow + c.y - r.y, mod, !(column.opaque() && mod.a == 255));
+  // Each row's one pixel spread along it by nearest sampling with a vanishing horizontal scale
+  // (every column samples x = 0): pixman's scaled fast path, where repeating a picture one
+  // pixel wide would go pixel by pixel through its general one.
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = pixman_fixed_e;
+  pixman_image_set_transform(view.p, &t);
+  pixman_image_set_filter(view.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_set_repeat(view.p, PIXMAN_REPEAT_PAD);
+  const bool blend = !(column.opaque() && mod.a == 255);
+  pixman_image_composite32(blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, view.p, nullptr, screen_.image(),
+                           0, fromRow + c.y - r.y, 0, 0, c.x, c.y, c.w, c.h);
 }
 
 void Canvas::Fill(Box clip, Box r, std::uint8_t red, std::uint8_t green, std::uint8_t blue,

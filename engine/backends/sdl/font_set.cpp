@@ -5,7 +5,11 @@
 #include <SDL_ttf.h>
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -229,8 +233,43 @@ FontSet::~FontSet() {
 void FontSet::CloseAll() {
   for (Open& o : open_) {
     if (o.font) TTF_CloseFont(o.font);
+#if !defined(__EMSCRIPTEN__)
+    if (o.map) munmap(o.map, o.mapBytes);
+#endif
     o = Open{};
   }
+}
+
+bool FontSet::OpenFile(Open& o, const std::string& path, int px, long index) {
+#if !defined(__EMSCRIPTEN__)
+  // FreeType reads a face in many small pieces, and through a file each is a seek and a read
+  // of its own (thousands of system calls to open one): the face reads from the file mapped in
+  // memory instead.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0) {
+    void* map = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map != MAP_FAILED) {
+      // Only the pages it reads are brought in (no read-ahead around them): a face touches a
+      // small part of a large font.
+      madvise(map, std::size_t(info.st_size), MADV_RANDOM);
+      SDL_RWops* rw = SDL_RWFromConstMem(map, int(std::min<off_t>(info.st_size, INT32_MAX)));
+      o.font = rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr;
+      if (o.font) {
+        o.map = map;
+        o.mapBytes = std::size_t(info.st_size);
+        return true;
+      }
+      munmap(map, std::size_t(info.st_size));
+      return false;
+    }
+  } else if (fd >= 0) {
+    close(fd);
+  }
+#endif
+  o.font = TTF_OpenFontIndex(path.c_str(), px, index);
+  return o.font != nullptr;
 }
 
 void FontSet::SetFace(FontFace face) {
@@ -275,10 +314,10 @@ bool FontSet::SubsetServes() const {
   return !SubsetRegular().empty() || (files_.regular.empty() && !files_.subsetRegular.empty());
 }
 
-void FontSet::Choose(const std::u32string& chars, int px) {
+void FontSet::Choose(const std::u32string& chars, int px, bool bold) {
   useSubset_ = SubsetServes();
   if (!useSubset_ || files_.regular.empty()) return;
-  TTF_Font* probe = Get(px, false);
+  TTF_Font* probe = Get(px, bold);
   // Control characters have no glyph in either font.
   useSubset_ = useSubset_ && probe && std::all_of(chars.begin(), chars.end(), [probe](char32_t c) {
                  return c < 0x20 || TTF_GlyphIsProvided32(probe, c);
@@ -301,7 +340,7 @@ TTF_Font* FontSet::Get(int px, bool bold) {
   if (!o.font) {
     const std::string& path = realBold ? boldFile : (subset ? subsetRegular : files_.regular);
     const long index = files_.notoCjk && !subset ? NotoFaceIndex(face_) : 0;
-    o.font = TTF_OpenFontIndex(path.c_str(), px, index);
+    OpenFile(o, path, px, index);
     if (!o.font && subset && !files_.regular.empty()) {
       // A broken subset costs only speed: the whole font draws everything.
       Debug::LogError("[Render] cannot open font " + path + ": " + TTF_GetError() +

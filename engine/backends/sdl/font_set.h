@@ -1,6 +1,7 @@
 // font_set.h: locating the CJK font on this system and the open SDL_ttf fonts by size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,9 +56,10 @@ class FontSet {
   }
   FontFace face() const { return face_; }
   void SetFace(FontFace face);
-  // Picks the files that draw one text: the subset when it holds every character of it, else
-  // the whole font. Get() answers from that choice until the next Choose().
-  void Choose(const std::u32string& chars, int px);
+  // Picks the files that draw one text: the subset when it holds every character of it (in
+  // its bold face when `bold`), else the whole font. Get() answers from that choice until the
+  // next Choose().
+  void Choose(const std::u32string& chars, int px, bool bold = false);
   // Font at px pixels per em; nullptr when no font can be opened. The face is shared by
   // every size: use it before the next Get.
   TTF_Font* Get(int px, bool bold);
@@ -75,7 +77,10 @@ class FontSet {
   struct Open {
     TTF_Font* font = nullptr;
     int px = 0;
+    void* map = nullptr;  // the font file mapped in memory, which the face reads from
+    std::size_t mapBytes = 0;
   };
+  static bool OpenFile(Open& o, const std::string& path, int px, long index);
   bool SubsetServes() const;
   // The current face's cut-down files; "" when it has none.
   const std::string& SubsetRegular() const;

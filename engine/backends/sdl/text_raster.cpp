@@ -68,7 +68,12 @@ TextRaster RasterizeText(FontSet& fonts, const TextRequest& req) {
   const TextStyle base{{req.base.r, req.base.g, req.base.b, 1.0f}, req.bold};
   const StyledText st = ParseRichText(req.text, base, req.richText);
   if (st.chars.empty()) return out;
-  fonts.Choose(st.chars, req.px);
+  // A text drawn in one weight is checked against that weight's face: it is the one that draws
+  // it (and a bold-only title opens no regular face just to be checked).
+  bool oneBold = true;
+  for (std::size_t i = 0; i < st.chars.size() && oneBold; ++i)
+    oneBold = st.styles[st.style[i]].bold;
+  fonts.Choose(st.chars, req.px, oneBold);
   TTF_Font* baseFont = fonts.Get(req.px, req.bold);
   if (!baseFont) return out;
 
