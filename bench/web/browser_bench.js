@@ -180,6 +180,7 @@ function kind(name) {
   if (/^deskpick\.(wasm|js)$/.test(name)) return "code";
   if (name === "deskpick.data") return "data";
   if (/^rest\./.test(name)) return "rest";
+  if (/^fonts[-.]/.test(name)) return "fonts";
   return "page";
 }
 
@@ -191,7 +192,7 @@ async function slowVisit(server) {
     await cdp.send("Network.emulateNetworkConditions",
       { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-    const urls = new Map(), bytes = { code: 0, data: 0, rest: 0, page: 0 };
+    const urls = new Map(), bytes = { code: 0, data: 0, fonts: 0, rest: 0, page: 0 };
     cdp.on("Network.responseReceived", (e) => urls.set(e.requestId, e.response.url));
     cdp.on("Network.loadingFinished", (e) => {
       const u = urls.get(e.requestId);
@@ -235,10 +236,12 @@ async function main() {
     await warm(server, b.site);
     await warm(floor, floorSite);
     const out = { frames: {}, tasks: [], slow4g: [], floor: { game: [], bare: [] } };
-    for (const rate of [1, 4]) out.frames[rate + "x"] = await framesAt(server, rate);
-    for (let i = 0; i < VISITS; i++) out.tasks.push(await tasksToTitle(server));
-    for (let i = 0; i < VISITS; i++) out.slow4g.push(await slowVisit(server));
-    for (let i = 0; i < VISITS; i++) {
+    // DESKPICK_WEB_BENCH_PARTS=slow4g,tasks (say) runs only those, to look at one figure.
+    const only = (process.env.DESKPICK_WEB_BENCH_PARTS || "frames,tasks,slow4g,floor").split(",");
+    if (only.includes("frames")) for (const rate of [1, 4]) out.frames[rate + "x"] = await framesAt(server, rate);
+    if (only.includes("tasks")) for (let i = 0; i < VISITS; i++) out.tasks.push(await tasksToTitle(server));
+    if (only.includes("slow4g")) for (let i = 0; i < VISITS; i++) out.slow4g.push(await slowVisit(server));
+    if (only.includes("floor")) for (let i = 0; i < VISITS; i++) {
       out.floor.game.push(await firstFrame(server, "?nosw&arg=--offline", "deskpick-frame-1"));
       out.floor.bare.push(await firstFrame(floor, "", "floor-frame-1"));
     }

@@ -64,7 +64,7 @@ def main(argv):
                       5.0, "<= 5 s", "s"))
     rows.append(entry("web time to playable, slow 4G, 4x CPU (s)", med(v["playableMs"] for v in slow) / 1e3,
                       8.0, "<= 8 s", "s"))
-    kinds = {k: med(v["bytes"][k] for v in slow) / 1e6 for k in ("code", "data", "rest", "page", "worker")}
+    kinds = {k: med(v["bytes"][k] for v in slow) / 1e6 for k in ("code", "data", "fonts", "rest", "page", "worker")}
     rows.append(entry("web first visit bytes sent (MB)", med(v["sent"] for v in slow) / 1e6, None, "", "MB",
                       **{f"{k}_MB": x for k, x in kinds.items()}))
     game, bare = med(web["floor"]["game"]), med(web["floor"]["bare"])

@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Home-screen icons for the web app manifest from the game's icon, and a maskable one: the art
 at 88 % (the face and the magnifier then lie inside the middle 80 % circle that every launcher's
-mask keeps) on a backdrop of the colour of the icon's edge. usage: icons.py ICON OUTDIR"""
+mask keeps) on a backdrop of the colour of the icon's edge; and the loading screen's logo, in
+few colours, which stamp.py writes into the page itself so it shows with the page's first paint.
+usage: icons.py ICON OUTDIR"""
 import sys
 from PIL import Image
 
 src = Image.open(sys.argv[1]).convert("RGBA")
 for size in (192, 512):
     src.resize((size, size), Image.LANCZOS).save(f"{sys.argv[2]}/icon-{size}.png", optimize=True)
+src.resize((192, 192), Image.LANCZOS).quantize(128, method=Image.FASTOCTREE).save(
+    f"{sys.argv[2]}/../web-loading-icon.png", optimize=True)
 size, inner = 512, 450
 w, h = src.size
 edge = [src.getpixel((x, y)) for x in range(w) for y in (h // 8, h - 1 - h // 8)] + \
