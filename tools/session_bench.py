@@ -21,6 +21,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SESSION = os.path.join(ROOT, "bench", "session", "full_session.txt")
 PICTURE = os.path.join(ROOT, "assets", "sprites", "bg_title.png")
 RUNS = 5
+# A first frame under Xvfb swings by a quarter from run to run: more pairs for its median.
+FIRST_FRAME_RUNS = 15
 
 
 def font_file(exe):
@@ -86,7 +88,7 @@ class Game:
             f.write("frames 1\nquit\n")
         ours, bare = [], []
         mode = "--headless" if self.headless else "--window"
-        for _ in range(RUNS):
+        for _ in range(FIRST_FRAME_RUNS):
             env = self.stats_env()
             t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
             run(self.args(script), env)
