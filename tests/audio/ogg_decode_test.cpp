@@ -1,12 +1,16 @@
 // ogg_decode_test.cpp: Ogg Vorbis clips decode to 16-bit samples; damaged files are refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/audio_mixer.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace {
 
@@ -29,6 +33,40 @@ TEST(OggDecode, AShippedClipDecodesWithItsLayoutAndSound) {
   int loud = 0;
   for (std::int16_t s : clip->pcm) loud += s > 1000 || s < -1000;
   EXPECT_GT(loud, 0) << "decoded to silence";
+}
+
+// Decoded into a buffer sized from the stream's last page: the same samples as stb_vorbis's own
+// whole-clip decode of the same bytes, whatever that page claims (a short or huge claim only
+// changes how the buffer is sized and grown).
+TEST(OggDecode, SamplesMatchTheWholeClipDecodeWhateverTheLastPageClaims) {
+  for (const char* name : {"bgmTitle.ogg", "seButton.ogg", "seGameOver.ogg"}) {
+    const auto shipped = Shipped(name);
+    ASSERT_FALSE(shipped.empty());
+    std::size_t last = shipped.size() - 4;
+    while (last > 0 && !(shipped[last] == 'O' && shipped[last + 1] == 'g' &&
+                         shipped[last + 2] == 'g' && shipped[last + 3] == 'S'))
+      --last;
+    for (std::uint64_t granule : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(1) << 40}) {
+      SCOPED_TRACE(std::string(name) + " claiming " + std::to_string(granule));
+      auto bytes = shipped;  // 0: the last page as shipped
+      if (granule != 0)
+        for (int k = 0; k < 8; ++k)
+          bytes[last + 6 + std::size_t(k)] = std::uint8_t(granule >> (8 * k));
+      int channels = 0, rate = 0;
+      short* pcm = nullptr;
+      const int frames =
+          stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &pcm);
+      ASSERT_GT(frames, 0);
+      const std::vector<std::int16_t> want(pcm, pcm + std::size_t(frames) * std::size_t(channels));
+      std::free(pcm);
+      std::string err;
+      auto clip = engine::DecodeOgg(name, bytes, &err);
+      ASSERT_TRUE(clip) << err;
+      EXPECT_EQ(clip->channels, channels);
+      EXPECT_EQ(clip->sampleRate, rate);
+      EXPECT_TRUE(clip->pcm == want) << clip->pcm.size() << " samples, want " << want.size();
+    }
+  }
 }
 
 TEST(OggDecode, DamagedOrForeignFilesAreRefusedWithAReason) {
