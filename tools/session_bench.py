@@ -5,7 +5,8 @@ frame against the bare program's, idle and in-game CPU of a window, and the sess
 times. Window figures run under one Xvfb server. Writes Google-Benchmark-shaped JSON that
 bench_table.py reads.
 
-usage: session_bench.py BUILD_DIR OUT.json [--window-part]"""
+usage: session_bench.py BUILD_DIR OUT.json [--window-part | --warning-phase]
+(--warning-phase: only the two warning-phase rows, on the current display.)"""
 import json
 import os
 import re
@@ -308,6 +309,18 @@ def headless_part(build):
     ] + heap_by_kind(g)
 
 
+def warning_rows(g):
+    px_ratio, work_ratio, warn = warning_phase(g)
+    return [
+        entry("warning-phase window frames vs calm: pixels sent", px_ratio, 2.0, "<= 2x",
+              calm_kpx=warn["calm_px"] / 1e3, warning_kpx=warn["warning_px"] / 1e3),
+        entry("warning-phase window frames vs calm: frame work", work_ratio, 1.3, "<= 1.3x",
+              calm_ms=warn["calm_ms"], warning_ms=warn["warning_ms"],
+              mean_ratio=warn["work_mean"], calm_mean_ms=warn["calm_mean_ms"],
+              warning_mean_ms=warn["warning_mean_ms"]),
+    ]
+
+
 def window_part(build):
     g = Game(build, headless=False)
     rss, stats = g.session()
@@ -319,16 +332,10 @@ def window_part(build):
         f.write("wait 2.5\ntap Canvas/AnimationPanel/SafeArea/Menu/StartButton\nwait 12\nquit\n")
     play = g.cpu(play_script, 4.5, 10)
     pstats = read_stats(os.path.join(g.tmp, "frames.json"))
-    px_ratio, work_ratio, warn = warning_phase(g)
+    warning = warning_rows(g)
     scaled, scaled_s, plain_s = scaled_window(g)
     first_rss = g.first_frame_rss()
-    return [
-        entry("warning-phase window frames vs calm: pixels sent", px_ratio, 2.0, "<= 2x",
-              calm_kpx=warn["calm_px"] / 1e3, warning_kpx=warn["warning_px"] / 1e3),
-        entry("warning-phase window frames vs calm: frame work", work_ratio, 1.3, "<= 1.3x",
-              calm_ms=warn["calm_ms"], warning_ms=warn["warning_ms"],
-              mean_ratio=warn["work_mean"], calm_mean_ms=warn["calm_mean_ms"],
-              warning_mean_ms=warn["warning_mean_ms"]),
+    return warning + [
         entry("session CPU, window shrunk to 1920x1080 vs 1:1", scaled, 1.3, "<= 1.3x",
               scaled_s_ms=scaled_s * 1e3, plain_s_ms=plain_s * 1e3),
         entry("window first frame vs bare program on the same renderer route", first / bare_first,
@@ -352,7 +359,9 @@ def window_part(build):
 
 def main(argv):
     build, out = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    if "--window-part" in argv:
+    if "--warning-phase" in argv:
+        rows = warning_rows(Game(build, headless=False))
+    elif "--window-part" in argv:
         rows = window_part(build)
     else:
         rows = headless_part(build)
