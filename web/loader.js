@@ -654,14 +654,19 @@
         console.error("deskpick stopped: " + what);
         if (!window.deskpickFailed) stop(booted && runtimeReady ? "crashed" : "failed");
       },
-      // Runs once deskpick.js has started its downloads: the saved data is read from IndexedDB
-      // meanwhile, and main still waits for it, so the record and the launch count are in
-      // place before anything can write them.
       preInit: [function () {
         IDBFS.reconcile = reconcile;
         FS.mkdir("/run");
         FS.mkdir("/data");
         FS.mount(IDBFS, {}, "/data");
+        setTimeout(warmUp, 0);
+      }],
+      // The file system takes contents once the code's memory is there.
+      preRun: [function () {
+        // The saved data is read into the file system only now that the code's memory is there
+        // (the file system's writes look at it; a slow phone reads the data before its code is
+        // compiled), and main still waits for it, so the record and the launch count are in
+        // place before anything can write them.
         Module.addRunDependency("deskpick-storage");
         FS.syncfs(true, function (err) {
           if (err) {
@@ -677,10 +682,6 @@
           }
           Module.removeRunDependency("deskpick-storage");
         });
-        setTimeout(warmUp, 0);
-      }],
-      // The file system takes contents once the code's memory is there.
-      preRun: [function () {
         Module.addRunDependency("deskpick-fonts");
         fonts.then(function (packs) {
           packs.forEach(function (got) {

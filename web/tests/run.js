@@ -112,6 +112,13 @@ async function reloadKeepsRecord() {
     await sleep(1000);
     const hired = (await g.comp("Canvas/GamePanel", "PanelController")).naiteisyaList;
     await page.evaluate(() => Module.deskpickStorage.idle());
+    // A slow phone compiles the code after the saved data is read: hold the code back so the
+    // reload takes that order.
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      if (r.url().includes("deskpick.wasm")) setTimeout(() => r.continue(), 1500);
+      else r.continue();
+    });
     await page.reload({ waitUntil: "load" });
     await page.waitForFunction("window.deskpickReady === true");
     g = game(page);
@@ -409,6 +416,13 @@ async function fullQuotaIsTold() {
       await sleep(250);
     }
     await page.evaluate(() => Module.deskpickStorage.idle());
+    // A slow phone compiles the code after the saved data is read: hold the code back so the
+    // reload takes that order.
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      if (r.url().includes("deskpick.wasm")) setTimeout(() => r.continue(), 1500);
+      else r.continue();
+    });
     await page.reload({ waitUntil: "load" });
     await page.waitForFunction("window.deskpickReady === true");
     await game(page).waitActive(START);
