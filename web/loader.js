@@ -96,7 +96,7 @@
     $("pendingText").textContent = T.loading;
     try { localStorage.setItem("deskpick-language", l); } catch (e) { /* private mode: the browser's languages next time */ }
     // A language chosen in the game brings its own face.
-    if (fontList && (l === "zh-Hant" || l === "ja")) listed(fontList, "fonts.json").then(function (packs) { return fetchFace(packs, l); });
+    if (fontList && (l === "zh-Hant" || l === "ja")) listed(fontList, "fonts.json").then(function (packs) { return fetchFace(packs, l, true); });
   }
   document.documentElement.lang = lang;
   $("rotateText").textContent = T.rotate;
@@ -409,10 +409,10 @@
     } catch (e) { console.warn("audio: " + e); }
   }
 
-  // --- the rest: the portraits, sounds and music (rest.json, rest.data) and the whole fonts
-  // are not needed by a first visit's title: they download while it plays. A touch before they
-  // are in is held and handed to the game once they are, so a Start tapped early starts the
-  // game then.
+  // --- the rest: the portraits, sounds and music (rest.json, rest.data) and the fonts cut to
+  // the string table's texts are not needed by a first visit's title: they download while it
+  // plays, and the whole fonts after them. A touch before the rest is in is held and handed to
+  // the game once it is, so a Start tapped early starts the game then.
   var rest = { done: false, started: false, needed: false };
   var restList = null, fontList = null;
   // Files are written once the game's runtime is up: its data package is in by then, so a whole
@@ -423,12 +423,14 @@
   }
   // One download of the rest, tried again until it comes (offline halfway through a first
   // visit, say); resolves once its files are written.
-  function fetchLater(list, url, part, tries) {
-    parts[part] = parts[part] || { loaded: 0, total: list.size, later: true };
+  // `after`: nothing waits for it (the whole fonts); `wanted()`: asked once more before writing.
+  function fetchLater(list, url, part, tries, after, wanted) {
+    parts[part] = parts[part] || { loaded: 0, total: after ? 0 : list.size, later: true };
     progress();
-    return get(url, part).then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
+    return get(url, after ? null : part).then(function (r) { return r.arrayBuffer(); }).then(function (buf) {
       if (buf.byteLength !== list.size) throw new Error(url + " has " + buf.byteLength + " bytes, its list " + list.size);
       return runtimeUp.then(function () {
+        if (wanted && !wanted()) return;
         var bytes = new Uint8Array(buf);
         list.files.forEach(function (f) {
           FS.mkdirTree(f.path.slice(0, f.path.lastIndexOf("/")));
@@ -439,7 +441,7 @@
       console.error("assets: " + e);
       say("rest");
       $("pendingText").textContent = T.rest;
-      return new Promise(function (r) { setTimeout(r, Math.min(30000, 1000 << tries)); }).then(function () { return fetchLater(list, url, part, tries + 1); });
+      return new Promise(function (r) { setTimeout(r, Math.min(30000, 1000 << tries)); }).then(function () { return fetchLater(list, url, part, tries + 1, after, wanted); });
     });
   }
   function listed(promise, url) {
@@ -449,20 +451,24 @@
       return new Promise(function (r) { setTimeout(r, 1000); }).then(function () { return listed(fetchJson(url), url); });
     });
   }
-  // The whole faces: simplified Chinese draws every language; the player's own language's face
-  // (a test driver may ask for any: it gets every face).
+  // The faces: simplified Chinese draws every language, and the player's own language's face;
+  // first cut to the string table's texts ("ui-"), then whole (a test driver may ask for any
+  // language: it gets every whole face at once).
   var fontsIn = {}, faceFiles = [];
-  function wholeFaces() {
+  function faces(prefix) {
     var want = ["zh-Hans"], l = gameLanguage();
     if (testMode) want = want.concat(["zh-Hant", "ja"]);
     else if (l === "zh-Hant" || l === "ja") want.push(l);
-    return want;
+    return want.map(function (n) { return prefix + n; });
   }
-  function fetchFace(packs, name) {
-    if (fontsIn[name] || !packs[name]) return Promise.resolve();
+  function fetchFace(packs, name, after) {
+    // A cut never goes over its whole face.
+    var whole = name.replace(/^(ui|title)-/, "");
+    var wanted = function () { return whole === name || !fontsIn[whole]; };
+    if (fontsIn[name] || !packs[name] || !wanted()) return Promise.resolve();
     fontsIn[name] = true;
     faceFiles.push("fonts-" + name + ".data");
-    return fetchLater(packs[name], "fonts-" + name + ".data", "font-" + name, 0).then(function () {
+    return fetchLater(packs[name], "fonts-" + name + ".data", "font-" + name, 0, after, wanted).then(function () {
       // The game reopens its fonts before it draws again.
       if (Module._deskpick_web_fonts_changed) Module._deskpick_web_fonts_changed();
       if (performance.mark) performance.mark("deskpick-fonts-in");
@@ -474,10 +480,17 @@
       parts.rest.total = list.size;
       return fetchLater(list, "rest.data", "rest", 0);
     });
-    var faces = listed(fontList, "fonts.json").then(function (packs) {
-      return Promise.all(wholeFaces().map(function (n) { return fetchFace(packs, n); }));
+    var cuts = listed(fontList, "fonts.json").then(function (packs) {
+      return Promise.all(faces(testMode ? "" : "ui-").map(function (n) { return fetchFace(packs, n); }));
     });
-    return Promise.all([files, faces]);
+    return Promise.all([files, cuts]);
+  }
+  // The whole faces, once the rest is in: one after the other, with the connection to themselves.
+  function fetchWholeFaces() {
+    if (testMode) return;
+    listed(fontList, "fonts.json").then(function (packs) {
+      return faces("").reduce(function (p, n) { return p.then(function () { return fetchFace(packs, n, true); }); }, Promise.resolve());
+    });
   }
   var heldTap = null;
   function loadRest() {
@@ -494,6 +507,7 @@
       startGame();
       if (heldTap) { var t = heldTap; heldTap = null; setTimeout(function () { replayTap(t); }, 0); }
       afterStart();
+      fetchWholeFaces();
     });
   }
   function waitForRest() {

@@ -6,11 +6,12 @@ ASCII, common punctuation, every character of the sources' string literals and o
 files, and its languages' texts: their column of the string table and their companions of the
 collection table, with the zh-Hans texts they fall back to.
 Without --layout (the web build) the simplified Chinese face holds every language's texts.
-usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout] [--title=DIR]
+usage: subset_fonts.py OUTDIR SOURCE_ROOT [--layout] [--title=DIR] [--ui=DIR]
 --layout keeps GSUB/GPOS, for the desktop build, whose SDL_ttf shapes with HarfBuzz.
 --title=DIR also writes the same faces cut down to what the title screen shows (ASCII and the
 title's texts) into DIR, laid out as OUTDIR: the web page draws its first screen with them
-while the faces above download."""
+while the faces above download. --ui=DIR: the same for the string table's texts (every screen
+of a run), which the page waits for before play while the whole faces come after."""
 import pathlib
 import re
 import subprocess
@@ -19,7 +20,11 @@ import sys
 out = pathlib.Path(sys.argv[1])
 root = pathlib.Path(sys.argv[2])
 layout = "--layout" in sys.argv[3:]
-title_dir = next((pathlib.Path(a[len("--title="):]) for a in sys.argv[3:] if a.startswith("--title=")), None)
+def option(name):
+    return next((pathlib.Path(a[len(name):]) for a in sys.argv[3:] if a.startswith(name)), None)
+
+
+title_dir, ui_dir = option("--title="), option("--ui=")
 # The title screen's own texts (and the save-failure notice, which may show over it).
 TITLE_KEYS = ("title.", "save.failing")
 common = set(chr(c) for c in range(0x20, 0x7F))
@@ -41,6 +46,7 @@ for folder in ("assets", "game", "framework", "app", "engine", "services"):
 # Per language, its texts: the string table's column and the companion tables.
 texts = {"zh-Hans": set(), "zh-Hant": set(), "ja": set(), "en": set()}
 title_texts = {k: set() for k in texts}
+ui_texts = {k: set() for k in texts}
 if strings.is_file():
     lines = [l for l in strings.read_text(encoding="utf-8").split("\n") if l and not l.startswith("#")]
     header = lines[0].split("\t") if lines else []
@@ -49,6 +55,7 @@ if strings.is_file():
         for name, cell in zip(header[1:], cells[1:]):
             if name in texts:
                 texts[name].update(cell)
+                ui_texts[name].update(cell)
                 if cells[0].startswith(TITLE_KEYS):
                     title_texts[name].update(cell)
 for p in (root / "assets" / "text").glob("*.csv"):
@@ -88,8 +95,12 @@ for folder, index, languages in faces:
     for lang in languages:
         chars |= texts[lang]
     subset(folder, index, chars)
-    if title_dir:
-        first = set(chr(c) for c in range(0x20, 0x7F)) | set("©…") | title_texts["zh-Hans"]
+    for cut_dir, cut_texts in ((title_dir, title_texts), (ui_dir, ui_texts)):
+        if not cut_dir:
+            continue
+        cut = set(chr(c) for c in range(0x20, 0x7F)) | set("©…") | cut_texts["zh-Hans"]
+        if cut_texts is ui_texts:
+            cut |= set("·—–“”‘’、。，！？：；（）《》「」『』【】〜ー・％＋－×÷")
         for lang in languages:
-            first |= title_texts[lang]
-        subset(title_dir / folder.relative_to(out), index, first)
+            cut |= cut_texts[lang]
+        subset(cut_dir / folder.relative_to(out), index, cut)

@@ -165,32 +165,41 @@ async function titleBeforeTheRest() {
   });
 }
 
-// The title draws with its own cut of the font while the whole faces download; once they are
-// in, the game draws its texts again with them: the same title, and no font error.
+// The title draws with its own cut of the font; the cut of every screen's texts comes with the
+// rest, the whole faces after it. Each time the game draws its texts again with the new files:
+// the same title every time, and no font error.
 async function titleFontsThenWhole() {
   await withBrowser(async (browser, server) => {
-    const heldUrls = [];
+    let rest = null;
+    const asked = [];
     const page = await b.openPage(browser, server.url + "?nosw&" + offline, "phone", async (p) => {
       await p.setRequestInterception(true);
-      p.on("request", (r) => { if (/rest\.data|fonts-zh-Hans\.data/.test(r.url())) heldUrls.push(r); else r.continue(); });
+      p.on("request", (r) => {
+        asked.push(r.url().replace(/^.*\//, ""));
+        if (/rest\.data/.test(r.url())) rest = r; else r.continue();
+      });
     });
     const g = game(page);
-    await g.waitActive(START);
-    await sleep(3000);
+    const fontsIn = (n) => page.waitForFunction((k) => performance.getEntriesByName("deskpick-fonts-in").length >= k, { timeout: 20000 }, n);
     const work = fs.mkdtempSync(path.join(os.tmpdir(), "deskpick-fonts-"));
     const canvas = await page.$("#canvas");
-    await canvas.screenshot({ path: path.join(work, "cut.png") });
-    const face = heldUrls.find((r) => /fonts-zh-Hans/.test(r.url()));
-    check(face, "the whole face was not asked for after the title");
-    face.continue();
-    await page.waitForFunction(() => performance.getEntriesByName("deskpick-fonts-in").length > 0, { timeout: 20000 });
-    await sleep(1000);
-    await canvas.screenshot({ path: path.join(work, "whole.png") });
-    const out = execFileSync("/usr/bin/python3", [path.join(__dirname, "compare.py"), path.join(work, "cut.png"), path.join(work, "whole.png")]).toString().trim();
-    const [differing, maxDelta] = out.split(" ").map(Number);
-    check(differing === 0, `the title changed when the whole font came: ${differing} pixels, by up to ${maxDelta} (${work})`);
-    heldUrls.filter((r) => r !== face).forEach((r) => r.continue());
+    const same = async (name) => {
+      await sleep(1000);
+      await canvas.screenshot({ path: path.join(work, name) });
+      const out = execFileSync("/usr/bin/python3", [path.join(__dirname, "compare.py"), path.join(work, "cut.png"), path.join(work, name)]).toString().trim();
+      const [differing, maxDelta] = out.split(" ").map(Number);
+      check(differing === 0, `the title changed with ${name}: ${differing} pixels, by up to ${maxDelta} (${work})`);
+    };
     await g.waitActive(START);
+    await sleep(2000);
+    await canvas.screenshot({ path: path.join(work, "cut.png") });
+    await fontsIn(1);
+    check(!asked.includes("fonts-zh-Hans.data"), "the whole face came before the rest: " + asked.join(" "));
+    await same("ui.png");
+    check(rest, "the rest was not asked for");
+    rest.continue();
+    await fontsIn(2);
+    await same("whole.png");
     check(!page.logs.some((l) => /font/i.test(l)), "logs: " + page.logs.filter((l) => /font/i.test(l)).slice(0, 3));
     if (!process.env.DESKPICK_KEEP) fs.rmSync(work, { recursive: true, force: true });
   });
@@ -533,7 +542,7 @@ async function clearedCacheRefills() {
     for (const end = Date.now() + 20000; !(await cachedNames(page)).includes("fonts-zh-Hans.data"); await sleep(250))
       check(Date.now() < end, "the page's fonts never cached: " + (await cachedNames(page)).join(" "));
     const faces = (await cachedNames(page)).filter((n) => /^fonts-.*\.data$/.test(n));
-    check(JSON.stringify(faces) === JSON.stringify(["fonts-zh-Hans.data"]), "fonts kept offline: " + faces.join(" "));
+    check(JSON.stringify(faces) === JSON.stringify(["fonts-ui-zh-Hans.data", "fonts-zh-Hans.data"]), "fonts kept offline: " + faces.join(" "));
     const full = await cachedFiles(page);
     check(Object.keys(full).length === 1, "caches " + JSON.stringify(full));
     await page.evaluate(async () => { for (const k of await caches.keys()) await caches.delete(k); });
