@@ -1,4 +1,5 @@
-// image.cpp: PNG (libpng to read, stb to write) and JPEG (libjpeg-turbo) codecs of RGBA images.
+// image.cpp: PNG (libpng to read, stb to write) and JPEG (libjpeg-turbo; stb writes them in the
+// web build) codecs of RGBA images.
 #include "engine/image.h"
 
 #include <png.h>
@@ -296,6 +297,19 @@ std::vector<std::uint8_t> EncodePng(const ImageData& img) {
 std::vector<std::uint8_t> EncodeJpeg(const ImageData& img, int quality) {
   std::vector<std::uint8_t> out;
   if (!Consistent(img)) return out;
+#ifdef DESKPICK_STB_JPEG_WRITER
+  // The web page downloads its code: stb's writer is a few kilobytes where libjpeg-turbo's
+  // encoder is a hundred, for a picture that is only shared.
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* o = static_cast<std::vector<std::uint8_t>*>(ctx);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    o->insert(o->end(), p, p + size);
+  };
+  if (!stbi_write_jpg_to_func(sink, &out, img.width, img.height, 4, img.rgba.data(),
+                              std::clamp(quality, 1, 100)))
+    out.clear();
+  return out;
+#else
   TjHandle tj(tjInitCompress());
   if (!tj.h) return out;
   unsigned char* buf = nullptr;
@@ -307,6 +321,7 @@ std::vector<std::uint8_t> EncodeJpeg(const ImageData& img, int quality) {
   }
   tjFree(buf);
   return out;
+#endif
 }
 
 }  // namespace engine

@@ -75,7 +75,7 @@ for p in "${srcpkgs[@]}"; do
   [ -n "$v" ] || { echo "web: no source package '$p' (is the deb-src entry there?)" >&2; exit 1; }
   key+="$p=$v;"
 done
-key+="$emver;recipe=2"
+key+="$emver;recipe=3"
 hash=$(printf '%s' "$key" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/deskpick-web
 sysroot=$cache/sysroot-$hash
@@ -103,10 +103,14 @@ build_sysroot() {
     echo "web:   source $p $got"
     touch "$work/stamp-src-$p"
   done
+  # The page downloads the code: the libraries are built for size, as bitcode that the game's
+  # link optimises together with its own (-flto).
+  local flags="-Oz -flto"
   local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
                 -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
                 -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
-                -DCMAKE_C_FLAGS="-O2" -DCMAKE_CXX_FLAGS="-O2")
+                -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+                -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG")
   srcdir() { find "$work/src-$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
   # step NAME WHAT CMD...: one stage of a library's build, logged to NAME.log; a failure names
   # the library and the stage and shows the log's tail.
@@ -141,14 +145,14 @@ build_sysroot() {
   # Debian's zlib source lacks the files its CMake list names; its configure script works.
   zlib_lib() (
     cd "$(srcdir zlib)" &&
-      step zlib configure env CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" &&
+      step zlib configure env CFLAGS="$flags" emconfigure ./configure --static --prefix="$prefix" &&
       step zlib build emmake make -j"$jobs" libz.a &&
       step zlib install emmake make install
   )
   # libdeflate 1.14 builds with its plain Makefile.
   deflate_lib() (
     cd "$(srcdir libdeflate)" &&
-      step libdeflate build emmake make -j"$jobs" libdeflate.a CC=emcc AR=emar CFLAGS=-O2 &&
+      step libdeflate build emmake make -j"$jobs" libdeflate.a CC=emcc AR=emar CFLAGS="$flags" &&
       step libdeflate install cp libdeflate.a "$prefix/lib/" &&
       step libdeflate install cp libdeflate.h "$prefix/include/"
   )
