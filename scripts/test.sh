@@ -6,39 +6,41 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh build test
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Each stage's header says how long the run has taken so far, so CI's time reads off the log.
+stage() { printf '== %s (at %dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 
-echo "== Source checks: formatting, include layering, package metadata"
+stage "Source checks: formatting, include layering, package metadata"
 ./scripts/check_format.sh
 python3 scripts/check_layers.py
 appstreamcli validate --no-net packaging/*.metainfo.xml
 
-echo "== Release build and tests"
+stage "Release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs"
 ctest --preset release -j"$jobs"
 
-echo "== Corvane installed as a package; the example app built against it and played"
+stage "Corvane installed as a package; the example app built against it and played"
 ./scripts/example.sh
 
-echo "== Corvane API reference (Doxygen; a warning fails)"
+stage "Corvane API reference (Doxygen; a warning fails)"
 cmake --build --preset release --target corvane_docs
 
-echo "== The .deb, built as a distribution would (its own tree and flags), checked by lintian"
+stage "The .deb, built as a distribution would (its own tree and flags), checked by lintian"
 ./scripts/deb.sh
 
-echo "== Corvane as shared libraries: the layers and their unit tests (unoptimised: the linkage is what is tested)"
+stage "Corvane as shared libraries: the layers and their unit tests (unoptimised: the linkage is what is tested)"
 cmake --preset shared >/dev/null
 layer_tests="engine render audio runner core persistence ads promo tracking share collections http"
 # shellcheck disable=SC2046
 cmake --build --preset shared -j"$jobs" --target $(printf 'test_%s ' $layer_tests)
 ctest --test-dir build/shared --output-on-failure -j"$jobs" -R "^($(echo "$layer_tests" | tr ' ' '|'))\$"
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
 
-echo "== clang AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer overflow too): unit tests and fuzz targets"
+stage "clang AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer overflow too): unit tests and fuzz targets"
 # One clang build with libFuzzer's coverage serves both the unit tests and the fuzz targets.
 cmake --preset fuzz >/dev/null
 help=$(cmake --build --preset fuzz --target help)
@@ -50,7 +52,7 @@ mods=$(echo "$units" | sed 's/^test_//' | paste -sd'|')
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/fuzz --output-on-failure -j"$jobs" -R "^($mods)\$"
 
-echo "== Fuzz targets (short runs from the committed corpora)"
+stage "Fuzz targets (short runs from the committed corpora)"
 shm_before=$(ls -A /dev/shm 2>/dev/null | sort || true)
 for name in $targets; do
   bin=$(find build/fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)
@@ -73,8 +75,8 @@ if [ "$shm_before" != "$shm_after" ]; then
   comm -13 <(echo "$shm_before") <(echo "$shm_after") >&2
   exit 1
 fi
-echo "== Web build and browser tests"
+stage "Web build and browser tests"
 ./scripts/web.sh
 web/tests/run.sh
 
-echo "== all tests passed"
+stage "all tests passed"
