@@ -148,6 +148,17 @@ Picture::~Picture() {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void Canvas::SetRegion(const Box* boxes, int n) {
+  region_.assign(boxes, boxes + std::max(0, n));
+  if (!region_.empty()) {
+    int x0 = region_[0].x, y0 = region_[0].y, x1 = x0 + region_[0].w, y1 = y0 + region_[0].h;
+    for (const Box& b : region_) {
+      x0 = std::min(x0, b.x);
+      y0 = std::min(y0, b.y);
+      x1 = std::max(x1, b.x + b.w);
+      y1 = std::max(y1, b.y + b.h);
+    }
+    regionExtent_ = {x0, y0, x1 - x0, y1 - y0};
+  }
   if (!screen_) return;
   if (n <= 0) {
     pixman_image_set_clip_region32(screen_.image(), nullptr);
@@ -164,6 +175,16 @@ void Canvas::SetRegion(const Box* boxes, int n) {
 
 Box Canvas::Visible(Box clip) const {
   return Intersect(clip, {0, 0, screen_.width(), screen_.height()});
+}
+
+bool Canvas::OutsideRegion(const Box& b) const {
+  if (region_.empty()) return false;
+  auto meets = [&b](const Box& r) {
+    const Box i = Intersect(b, r);
+    return i.w > 0 && i.h > 0;
+  };
+  if (!meets(regionExtent_)) return true;
+  return std::none_of(region_.begin(), region_.end(), meets);
 }
 
 void Canvas::Composite(pixman_image_t* src, Box to, int srcX, int srcY, Mod mod, bool blend) {
@@ -199,7 +220,7 @@ void Canvas::Copy(const Picture& src, Box clip, Box from, int toX, int toY, Mod 
   toX += inSrc.x - from.x;
   toY += inSrc.y - from.y;
   const Box c = Intersect({toX, toY, inSrc.w, inSrc.h}, Visible(clip));
-  if (c.w <= 0 || c.h <= 0) return;
+  if (c.w <= 0 || c.h <= 0 || OutsideRegion(c)) return;
   // An opaque source at full alpha replaces what is there (a plain copy); a fade always blends.
   blend = mod.a != 255 || (blend && !src.opaque());
   Composite(src.image(), c, inSrc.x + c.x - toX, inSrc.y + c.y - toY, mod, blend);
@@ -213,7 +234,7 @@ void Canvas::CopyScaled(const Picture& src, Box clip, Box from, float x0, float 
   const int ix0 = int(std::lround(x0)), iy0 = int(std::lround(y0));
   const int ix1 = int(std::lround(x1)), iy1 = int(std::lround(y1));
   const Box c = Intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, Visible(clip));
-  if (c.w <= 0 || c.h <= 0) return;
+  if (c.w <= 0 || c.h <= 0 || OutsideRegion(c)) return;
   // A view of the `from` box, its edge pixels repeated: samples never reach past it.
   Image view(pixman_image_create_bits(
       PIXMAN_a8r8g8b8, from.w, from.h,
@@ -231,6 +252,7 @@ void Canvas::CopyScaled(const Picture& src, Box clip, Box from, float x0, float 
   for (int ty = c.y; ty < c.y + c.h; ty += kTile) {
     for (int tx = c.x; tx < c.x + c.w; tx += kTile) {
       const Box tile{tx, ty, std::min(kTile, c.x + c.w - tx), std::min(kTile, c.y + c.h - ty)};
+      if (OutsideRegion(tile)) continue;
       const pixman_transform_t t = ScaleFrom(double(x0) - tx, sx, double(y0) - ty, sy, kTile);
       pixman_image_set_transform(view.p, &t);
       Composite(view.p, tile, 0, 0, mod, blend);
@@ -241,7 +263,7 @@ void Canvas::CopyScaled(const Picture& src, Box clip, Box from, float x0, float 
 void Canvas::FillRows(const Picture& column, Box clip, Box r, int fromRow, Mod mod) {
   if (!screen_ || !column || mod.a == 0) return;
   const Box c = Intersect(r, Visible(clip));
-  if (c.w <= 0 || c.h <= 0) return;
+  if (c.w <= 0 || c.h <= 0 || OutsideRegion(c)) return;
   // The rows' colours with the fade and tint applied here (one pixel a row, the products
   // pixman's mask would give), so that the spread is one plain pass.
   const int h = column.height();
@@ -281,7 +303,7 @@ void Canvas::Fill(Box clip, Box r, std::uint8_t red, std::uint8_t green, std::ui
                   std::uint8_t alpha, bool blend) {
   if (!screen_ || (blend && alpha == 0)) return;
   const Box c = Intersect(r, Visible(clip));
-  if (c.w <= 0 || c.h <= 0) return;
+  if (c.w <= 0 || c.h <= 0 || OutsideRegion(c)) return;
   const bool replace = !blend || alpha == 255;
   const pixman_color_t colour = Colour16(red, green, blue, replace ? 255 : alpha);
   const pixman_rectangle16_t rect{std::int16_t(c.x), std::int16_t(c.y), std::uint16_t(c.w),

@@ -84,10 +84,15 @@ class Canvas {
 
  private:
   Box Visible(Box clip) const;
+  // True when the region is set and `b` (already clipped) touches none of its boxes: pixman
+  // would find nothing to draw, after the cost of setting the composite up.
+  bool OutsideRegion(const Box& b) const;
   // The composite of a prepared source image (transformed or not) through the modulation.
   void Composite(pixman_image* src, Box to, int srcX, int srcY, Mod mod, bool blend);
   Picture& screen_;
   Scratch scratch_;
+  std::vector<Box> region_;  // empty: the whole screen
+  Box regionExtent_;
 };
 
 // The screen picture `from` scaled onto `to` with bilinear filtering (a window that shows the
