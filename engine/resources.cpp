@@ -313,6 +313,17 @@ Sprite Resources::LoadSprite(const std::string& name) {
   return Remember(name, std::move(s));
 }
 
+namespace {
+unsigned g_filesArrived = 0;
+}  // namespace
+
+void Resources::NoteFilesArrived() {
+  ++g_filesArrived;
+}
+unsigned Resources::filesArrived() {
+  return g_filesArrived;
+}
+
 AudioClip Resources::LoadAudioClip(const std::string& name) {
   auto& cache = st().clips;
   if (auto it = cache.find(name); it != cache.end()) {
@@ -325,6 +336,11 @@ AudioClip Resources::LoadAudioClip(const std::string& name) {
     auto p = Locate(name, kClipDirs, kClipExts);
     if (!p) {
       Debug::LogError("Resources: audio clip '" + name + "' not found");
+      return {};
+    }
+    std::error_code ec;
+    if (fs::file_size(*p, ec) == 0 && !ec) {  // still on its way (the web page fills it in)
+      Debug::Log("Resources: audio clip '" + name + "' is not in yet");
       return {};
     }
     c = ReadClip(*p, name, &err);

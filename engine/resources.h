@@ -58,6 +58,10 @@ class Resources {
   static void SetFrameworkRoot(const std::string& dir);
   static const std::string& frameworkRoot();
   static void ClearCache();
+  // The web page fills some files in after start-up (empty until then): it counts each time it
+  // has, so that whatever found a file empty can ask again.
+  static void NoteFilesArrived();
+  static unsigned filesArrived();
 };
 
 }  // namespace engine

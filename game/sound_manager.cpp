@@ -61,7 +61,16 @@ void SoundManager::PlayBGM(const std::string& bgmName) {
     ApplyMusic();
   }
   bgmAudioSource->clip = engine::Resources::LoadAudioClip(bgmName);
+  waitingBgm_ = bgmAudioSource->clip ? std::string() : bgmName;
+  filesSeen_ = engine::Resources::filesArrived();
   bgmAudioSource->Play();
+}
+
+// A first visit's title may come before its music: the track starts once the file is in.
+void SoundManager::Update() {
+  if (waitingBgm_.empty() || engine::Resources::filesArrived() == filesSeen_) return;
+  const std::string name = waitingBgm_;
+  PlayBGM(name);
 }
 
 void SoundManager::Dump(engine::Json& out) const {

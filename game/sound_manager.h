@@ -37,7 +37,11 @@ class SoundManager : public engine::Component {
 
  private:
   void ApplyMusic();
+  void Update() override;
   static engine::Ref<SoundManager> instance_;
+  // Music whose file was not in yet when asked for: played once files arrive.
+  std::string waitingBgm_;
+  unsigned filesSeen_ = 0;
   bool musicOn_ = true;
   bool soundOn_ = true;
 };

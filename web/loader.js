@@ -478,7 +478,9 @@
   function fetchRest() {
     var files = listed(restList, "rest.json").then(function (list) {
       parts.rest.total = list.size;
-      return fetchLater(list, "rest.data", "rest", 0);
+      return fetchLater(list, "rest.data", "rest", 0).then(function () {
+        if (Module._deskpick_web_files_arrived) Module._deskpick_web_files_arrived();
+      });
     });
     var cuts = listed(fontList, "fonts.json").then(function (packs) {
       return Promise.all(faces(testMode ? "" : "ui-").map(function (n) { return fetchFace(packs, n); }));

@@ -9,12 +9,11 @@ import os
 import shutil
 import sys
 
-# The title shows chara01_n until a hired applicant's portrait replaces it and plays its music
-# and the button sound; taps wait for the rest, and a returning player's page waits for
-# everything, so a first visit's title needs none of these.
+# The title shows chara01_n until a hired applicant's portrait replaces it; its music starts
+# once it is in; taps wait for the rest, and a returning player's page waits for everything, so
+# a first visit's title needs none of these.
 LATER = ["sprites/chara*", "sounds/*"]
-KEEP = ["sprites/chara01_n.png", "sprites/chara01_n.png.border", "sounds/bgmTitle.ogg",
-        "sounds/seButton.ogg"]
+KEEP = ["sprites/chara01_n.png", "sprites/chara01_n.png.border", "sounds/seButton.ogg"]
 # The desktop's window icon: the page has its own icons (icons.py).
 SKIP = ["icon.png"]
 

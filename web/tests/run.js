@@ -165,9 +165,9 @@ async function titleBeforeTheRest() {
   });
 }
 
-// The title draws with its own cut of the font; the cut of every screen's texts comes with the
-// rest, the whole faces after it. Each time the game draws its texts again with the new files:
-// the same title every time, and no font error.
+// The title draws with its own cut of the font; the cut of every screen's texts and the title's
+// music come with the rest, the whole faces after it. Each time the game draws its texts again
+// with the new files: the same title every time, and no font error; the music starts once in.
 async function titleFontsThenWhole() {
   await withBrowser(async (browser, server) => {
     let rest = null;
@@ -197,9 +197,16 @@ async function titleFontsThenWhole() {
     check(!asked.includes("fonts-zh-Hans.data"), "the whole face came before the rest: " + asked.join(" "));
     await same("ui.png");
     check(rest, "the rest was not asked for");
+    const music = async () => {
+      const d = await page.evaluate(() => window.deskpickDump());
+      const o = d && d.objects.find((x) => x.components && x.components.SoundManager);
+      return o ? o.components.SoundManager.bgm : null;
+    };
+    check((await music()) === "", "title music before its file: " + (await music()));
     rest.continue();
     await fontsIn(2);
     await same("whole.png");
+    check((await music()) === "bgmTitle", "the title's music did not start once in: " + (await music()));
     check(!page.logs.some((l) => /font/i.test(l)), "logs: " + page.logs.filter((l) => /font/i.test(l)).slice(0, 3));
     if (!process.env.DESKPICK_KEEP) fs.rmSync(work, { recursive: true, force: true });
   });

@@ -18,6 +18,7 @@
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 
 namespace engine::web {
@@ -241,6 +242,11 @@ EMSCRIPTEN_KEEPALIVE void deskpick_web_storage_result(int ok) {
     engine::web::SyncStorage();
     return false;  // the page's next answer says whether it landed
   });
+}
+
+// The page has filled in files that stood empty (loader.js).
+EMSCRIPTEN_KEEPALIVE void deskpick_web_files_arrived() {
+  engine::Resources::NoteFilesArrived();
 }
 
 // The page has written font files over the ones the game started with (loader.js).
