@@ -513,16 +513,20 @@ int PixelsOff(const ImageData& ours, const std::vector<std::uint32_t>& floor, in
   return off;
 }
 
+// A benchmark on the game screen runs only once its 36-portrait question is up.
+bool Ready(benchmark::State& state, const GameScreen& game) {
+  if (game.ok()) return true;
+  state.SkipWithError("no 36-portrait question on the game screen");
+  return false;
+}
+
 // Frames alternate between the game screen (World::Frame with the headless render) and the
 // bare loop, so both see the same machine state. The reported time is the game's; the floor
 // and the ratio are counters. The silent mixer's per-frame advance is left out of both.
 void BM_GameScreenFrame(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
-  if (!game.ok()) {
-    state.SkipWithError("no 36-portrait question on the game screen");
-    return;
-  }
+  if (!Ready(state, game)) return;
   const DrawList dl = game.Snapshot();
   if (PortraitCmds(dl) < 36) {
     state.SkipWithError("fewer than 36 portraits drawn");
@@ -542,10 +546,7 @@ BENCHMARK(BM_GameScreenFrame)->Args({640, 1136})->UseManualTime()->Unit(benchmar
 void BM_DrawerVsPixman(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
-  if (!game.ok()) {
-    state.SkipWithError("no 36-portrait question on the game screen");
-    return;
-  }
+  if (!Ready(state, game)) return;
   const DrawList dl = game.Snapshot();
   BareLoop bare(w, h, dl, game.face());
   PixmanLoop floor(w, h, bare);
@@ -564,10 +565,7 @@ BENCHMARK(BM_DrawerVsPixman)->Args({640, 1136})->UseManualTime()->Unit(benchmark
 void BM_GameScreenFrameVsPixman(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
-  if (!game.ok()) {
-    state.SkipWithError("no 36-portrait question on the game screen");
-    return;
-  }
+  if (!Ready(state, game)) return;
   const DrawList dl = game.Snapshot();
   BareLoop bare(w, h, dl, game.face());
   PixmanLoop floor(w, h, bare);
@@ -584,10 +582,7 @@ BENCHMARK(BM_GameScreenFrameVsPixman)
 void BM_WarningPhaseFrame(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   GameScreen game(w, h);
-  if (!game.ok()) {
-    state.SkipWithError("no 36-portrait question on the game screen");
-    return;
-  }
+  if (!Ready(state, game)) return;
   double warning = 0, calm = 0;
   int frame = 0;
   for (int i = 0; i < 30; ++i) {  // both states' caches settle before timing
