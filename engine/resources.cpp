@@ -84,25 +84,49 @@ std::optional<fs::path> Locate(const std::string& name, const std::vector<std::s
                                const std::vector<std::string>& exts) {
   if (!SafeName(name)) return std::nullopt;
   const fs::path sub = fs::path(name).parent_path();
-  for (const std::string* root : {&st().root, &st().frameworkRoot}) {
-    if (root->empty() && root != &st().root) continue;
-    for (auto& d : dirs) {
-      // A name in a folder ("CVWebview/circle.png"): where that folder is missing, none of
-      // the extensions can be there.
-      std::error_code ec;
-      if (!sub.empty() && !fs::is_directory(fs::path(*root) / d / sub, ec)) continue;
-      for (auto& e : exts) {
-        fs::path p = fs::path(*root) / d / (name + e);
-        if (fs::is_regular_file(p, ec)) return p;
+  auto search = [&](const std::vector<std::string>& tails) -> std::optional<fs::path> {
+    for (const std::string* root : {&st().root, &st().frameworkRoot}) {
+      if (root->empty() && root != &st().root) continue;
+      for (auto& d : dirs) {
+        // A name in a folder ("CVWebview/circle.png"): where that folder is missing, none of
+        // the extensions can be there.
+        std::error_code ec;
+        if (!sub.empty() && !fs::is_directory(fs::path(*root) / d / sub, ec)) continue;
+        for (auto& e : tails) {
+          fs::path p = fs::path(*root) / d / (name + e);
+          if (fs::is_regular_file(p, ec)) return p;
+        }
       }
     }
+    return std::nullopt;
+  };
+  // A name that carries one of the extensions is looked for as it is first: each miss is a
+  // stat, and a browser's file system makes those slow.
+  auto has = [&](const std::string& e) {
+    return std::find(exts.begin(), exts.end(), e) != exts.end();
+  };
+  const std::string own = fs::path(name).extension().string();
+  if (!own.empty() && has(own) && has("")) {
+    if (auto p = search({""})) return p;
   }
-  return std::nullopt;
+  return search(exts);
 }
 
 std::optional<std::string> ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
+  // One read of the whole file where its size is known (a stream copy goes a byte at a time
+  // through the stream buffer); a file whose size cannot be told is streamed.
+  std::string out;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    out.resize(std::size_t(size));
+    in.seekg(0);
+    if (in.read(out.data(), size)) return out;
+    in.clear();
+  }
+  in.seekg(0);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -453,6 +477,22 @@ void Resources::FinishStaged() {
     jobs = sg.jobs;
   }
   for (const auto& j : jobs) Finish(sg, *j);
+}
+
+bool Resources::StageOne() {
+  Stager& sg = *st().stager;
+  std::shared_ptr<Job> next;
+  {
+    std::lock_guard lk(sg.mu);
+    for (const auto& j : sg.jobs)
+      if (!JobPool::Done(*j->task)) {
+        next = j;
+        break;
+      }
+  }
+  if (!next) return false;
+  Finish(sg, *next);
+  return true;
 }
 
 std::size_t Resources::StagedCount() {

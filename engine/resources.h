@@ -42,6 +42,9 @@ class Resources {
   static void PrefetchScene(const std::string& scene);
   // Without a worker: decodes staged assets for about `seconds` (at least one); else nothing.
   static void StageStep(double seconds);
+  // Decodes one staged asset that is not decoded yet (waits for it where a worker has it);
+  // false when none is left. For a page that decodes between frames rather than in them.
+  static bool StageOne();
   static std::size_t StagedCount();  // staged and not yet loaded
   static void FinishStaged();        // waits for (or runs) every staged decode
 

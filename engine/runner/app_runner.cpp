@@ -180,6 +180,9 @@ struct AppSession::Impl {
   Recorder recorder;
   double last = 0;
   std::vector<InputEvent> events;
+  int startStep = 0;  // AppStartStep's next step
+  // A page decodes staged assets in tasks of their own between frames (see RunAppLoop).
+  bool stageBetweenFrames = false;
 
   // One frame; returns the unscaled step it took (0 in the background).
   double Frame(double* idle) {
@@ -228,7 +231,7 @@ struct AppSession::Impl {
       return 0.0;
     }
     world->Frame(dt);
-    Resources::StageStep(kStageSeconds);
+    if (!stageBetweenFrames) Resources::StageStep(kStageSeconds);
     backend->EndFrame(dt);
     return dt;
   }
@@ -238,6 +241,21 @@ AppSession::AppSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 AppSession::~AppSession() = default;
 
 std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& def, int* status) {
+  auto session = AppBegin(argc, argv, def, status);
+  if (!session) return nullptr;
+  for (;;) {
+    switch (AppStartStep(*session, status)) {
+      case StartStep::More:
+        continue;
+      case StartStep::Done:
+        return session;
+      case StartStep::Failed:
+        return nullptr;
+    }
+  }
+}
+
+std::unique_ptr<AppSession> AppBegin(int argc, char** argv, const AppDefinition& def, int* status) {
   *status = 0;
   const std::string& name = def.name;
   std::string err;
@@ -332,36 +350,71 @@ std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& 
   if (opt.safeArea) ParseSafeArea(*opt.safeArea, &safe);
   world->SetScreen(opt.width, opt.height, safe);
   Random::InitState(seed);
+  return std::make_unique<AppSession>(std::move(impl));
+}
 
+namespace {
+
+bool OpenBackend(AppSession::Impl& impl, int* status) {
+  const Options& opt = impl.opt;
+  std::string err;
   BackendOptions bo;
   bo.width = opt.width;
   bo.height = opt.height;
   bo.fixedDt = opt.fixedDt;
   bo.face = FaceFor(opt.language);
-  bo.title = name;
-  auto& backend = impl->backend;
-  Mixer& mixer = impl->context->Get<Mixer>();
+  bo.title = impl.def.name;
+  auto& backend = impl.backend;
+  Mixer& mixer = impl.context->Get<Mixer>();
   if (opt.headless) {
     backend = CreateHeadlessBackend(bo, mixer);
   } else {
     backend = CreateSdlWindowBackend(bo, mixer, &err);
     if (!backend) {
-      std::cerr << name << ": cannot open a window (" << err
+      std::cerr << impl.def.name << ": cannot open a window (" << err
                 << "); run with --headless to play without a display\n";
       *status = 1;
-      return nullptr;
+      return false;
     }
   }
-  world->SetBackend(backend.get());
-  impl->caps = backend->Capabilities();
+  impl.world->SetBackend(backend.get());
+  impl.caps = backend->Capabilities();
+  return true;
+}
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  if (def.setup) def.setup(opt);
-  world->LoadScene(def.firstScene);
-  impl->stats.path = def.frameStatsPath;
-  impl->last = backend->Now();
-  return std::make_unique<AppSession>(std::move(impl));
+}  // namespace
+
+StartStep AppStartStep(AppSession& s, int* status) {
+  auto& impl = s.impl();
+  switch (impl.startStep++) {
+    case 0:
+      return OpenBackend(impl, status) ? StartStep::More : StartStep::Failed;
+    case 1: {
+      // The text faces open now rather than in the first frame that draws text (ASCII is in
+      // every face the drawer may pick first).
+      DrawCmd probe;
+      probe.kind = DrawCmd::Kind::Text;
+      probe.text = "0";
+      float w = 0, h = 0;
+      for (bool bold : {false, true}) {
+        probe.bold = bold;
+        impl.backend->MeasureText(probe, &w, &h);
+      }
+      return StartStep::More;
+    }
+    case 2:
+      std::signal(SIGINT, OnSignal);
+      std::signal(SIGTERM, OnSignal);
+      if (impl.def.setup) impl.def.setup(impl.opt);
+      return StartStep::More;
+    case 3:
+      impl.world->LoadScene(impl.def.firstScene);
+      impl.stats.path = impl.def.frameStatsPath;
+      impl.last = impl.backend->Now();
+      return StartStep::Done;
+    default:
+      return StartStep::Done;
+  }
 }
 
 FrameResult AppIterate(AppSession& s) {
@@ -412,36 +465,64 @@ int AppQuit(std::unique_ptr<AppSession> s, int status) {
 int RunAppLoop(int argc, char** argv, const AppDefinition& def) {
   web::Prepare();
   int status = 0;
-  auto session = AppInit(argc, argv, def, &status);
+  auto session = AppBegin(argc, argv, def, &status);
   if (!session) {
     web::ReportScriptEnd(status, "start-up failed");
     return status;
   }
-  if (!session->impl().opt.script.empty()) {
-    // A handed-in script runs on fixed steps like a headless run; the page gets a turn every
-    // few frames so fetches, timers and storage move on (each turn costs a browser timer tick).
-    ScriptRunner runner(*session->impl().world, *session->impl().backend, [&session] {
-      static unsigned frames = 0;
-      double dt = session->impl().Frame(nullptr);
-      if (++frames % 8 == 0) web::YieldToBrowser();
-      return dt;
-    });
-    status = runner.Run(session->impl().opt.script);
-    std::string error = runner.error();
-    AppQuit(std::move(session), status);
-    web::SyncStorage();
-    web::ReportScriptEnd(status, error);
-    return status;
-  }
   static std::unique_ptr<AppSession> live;
-  live = std::move(session);
-  web::RunBrowserLoop({[] { return !AppIterate(*live).quit; },
-                       [] {
-                         AppQuit(std::move(live), 0);
-                         web::SyncStorage();
-                       },
-                       [] { return DumpState(*live->impl().world).dump(); }});
-  return 0;
+  if (session->impl().opt.script.empty()) {
+    // Played: each start-up step is a task of its own, so the page is never held for long.
+    live = std::move(session);
+    live->impl().stageBetweenFrames = true;
+    web::WatchPage();
+    web::RunInSteps([] {
+      int failed = 0;
+      const bool hadWindow = live->impl().backend != nullptr;
+      switch (AppStartStep(*live, &failed)) {
+        case StartStep::More:
+          if (!hadWindow && live->impl().backend) web::WindowMade();
+          return true;
+        case StartStep::Failed:
+          live.reset();
+          web::ReportScriptEnd(failed, "start-up failed");
+          return false;
+        case StartStep::Done:
+          break;
+      }
+      web::RunBrowserLoop({[] { return !AppIterate(*live).quit; },
+                           [] {
+                             AppQuit(std::move(live), 0);
+                             web::SyncStorage();
+                           },
+                           [] { return DumpState(*live->impl().world).dump(); },
+                           [] { return Resources::StageOne(); },
+                           [] { Resources::StageStep(kStageSeconds); }});
+      return false;
+    });
+    return 0;
+  }
+  for (StartStep step = StartStep::More; step == StartStep::More;) {
+    step = AppStartStep(*session, &status);
+    if (step == StartStep::Failed) {
+      web::ReportScriptEnd(status, "start-up failed");
+      return status;
+    }
+  }
+  // A handed-in script runs on fixed steps like a headless run; the page gets a turn every
+  // few frames so fetches, timers and storage move on (each turn costs a browser timer tick).
+  ScriptRunner runner(*session->impl().world, *session->impl().backend, [&session] {
+    static unsigned frames = 0;
+    double dt = session->impl().Frame(nullptr);
+    if (++frames % 8 == 0) web::YieldToBrowser();
+    return dt;
+  });
+  status = runner.Run(session->impl().opt.script);
+  std::string error = runner.error();
+  AppQuit(std::move(session), status);
+  web::SyncStorage();
+  web::ReportScriptEnd(status, error);
+  return status;
 }
 #else
 int RunAppLoop(int argc, char** argv, const AppDefinition& def) {

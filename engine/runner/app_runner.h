@@ -65,6 +65,13 @@ struct FrameResult {
 // Parses the command line and builds the world, backend and first scene. Returns null when
 // the run ends here (help, bad option, no display); *status is then the exit status.
 std::unique_ptr<AppSession> AppInit(int argc, char** argv, const AppDefinition& def, int* status);
+
+// AppInit in steps, for a page that must get a turn between them: AppBegin does the command
+// line, settings and save file; each AppStartStep then does one more part (the backend, the
+// app's set-up, the first scene) and says what is left. AppInit is AppBegin and every step.
+std::unique_ptr<AppSession> AppBegin(int argc, char** argv, const AppDefinition& def, int* status);
+enum class StartStep { More, Done, Failed };  // Failed: *status says why; drop the session
+StartStep AppStartStep(AppSession& s, int* status);
 // Advances one frame. Never sleeps: the caller owns the wait (native loop or browser).
 FrameResult AppIterate(AppSession& s);
 // Runs the --script given at start-up to its end (blocking); returns its exit status.

@@ -288,6 +288,34 @@ async function pagePauses(how) {
   });
 }
 
+// Start-up runs in steps, each a task of its own: a page hidden between them, before the game's
+// window listens, still holds the game from its first frame and lets it go in order.
+async function hiddenWhileStarting() {
+  await withBrowser(async (browser, server) => {
+    const page = await b.openPage(browser, server.url + "?test&nosw", "phone");
+    const g = game(page);
+    const scene = () => page.evaluate(() => UTF8ToString(Module._deskpick_web_scene()));
+    await page.evaluate(() => {
+      window.deskpickPlay(["--promo-base", "http://127.0.0.1:1", "--seed", "7"]);
+      // main has returned; the steps that make the window and the first scene have not run.
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await sleep(2000);
+    check(await scene() === "Boot", "left the splash while hidden: " + await scene());
+    const audio = await audioState(page);
+    check(audio !== "running", "audio while hidden: " + audio);
+    await setHidden(page, false);
+    await g.waitActive(START);
+    const lines = (await g.logs()).filter((l) => l.includes("[OnApplication"))
+      .filter((l, i, all) => i === 0 || l !== all[i - 1]);
+    const want = ["[OnApplicationPause]isPause True isFocus False", "[OnApplicationFocus]isPause True isFocus False",
+      "[OnApplicationFocus]isPause True isFocus True", "[OnApplicationPause]isPause False isFocus True"];
+    check(JSON.stringify(lines.map((l) => l.slice(l.indexOf("[")))) === JSON.stringify(want), "notices: " + JSON.stringify(lines));
+  });
+}
+
 async function shareUsesWebShare() {
   await withBrowser(async (browser, server) => {
     const page = await b.openPage(browser, server.url + "?nosw&" + offline);
@@ -645,6 +673,7 @@ const cases = {
   title_fonts_then_whole: titleFontsThenWhole,
   hidden_page_pauses: () => pagePauses("hidden"),
   frozen_page_pauses: () => pagePauses("frozen"),
+  hidden_while_starting: hiddenWhileStarting,
   share_uses_web_share: shareUsesWebShare,
   offline_second_visit: offlineSecondVisit,
   second_tab_waits: secondTabWaits,

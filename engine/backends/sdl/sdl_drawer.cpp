@@ -75,6 +75,24 @@ bool CropToView(SDL_Rect& s, SDL_FRect& d, const SDL_FRect& view) {
   return area <= std::max(4.0 * 1024 * 1024, 16.0 * double(view.w) * double(view.h));
 }
 
+// Sets a texture's colour, alpha and blending for one copy. A premultiplied one (scaled on the
+// GPU) blends as such, its colour scaled by the alpha it is drawn with.
+void PrepareCopy(const Tex& t, comp::Mod mod, bool blend) {
+  if (t.premultiplied) {
+    auto times = [&](std::uint8_t c) { return std::uint8_t((unsigned(c) * mod.a + 127) / 255); };
+    SDL_SetTextureColorMod(t.tex, times(mod.r), times(mod.g), times(mod.b));
+    static const SDL_BlendMode kPremultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_SetTextureAlphaMod(t.tex, mod.a);
+    SDL_SetTextureBlendMode(t.tex, blend ? kPremultiplied : SDL_BLENDMODE_NONE);
+    return;
+  }
+  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(t.tex, mod.a);
+  SDL_SetTextureBlendMode(t.tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
 #if defined(DESKPICK_COMPOSITOR)
 constexpr bool kCompositor = true;
 #else
@@ -179,10 +197,8 @@ void SdlDrawer::Blit(const Tex& t, const SDL_Rect* src, const SDL_Rect* dst, com
     canvas_.Copy(t.pic, CanvasClip(), {from.x, from.y, from.w, from.h}, dst->x, dst->y, mod, blend);
     return;
   }
-  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
-  SDL_SetTextureAlphaMod(t.tex, mod.a);
   // Opaque pixels at full alpha need no blending: a plain copy is several times cheaper.
-  SDL_SetTextureBlendMode(t.tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  PrepareCopy(t, mod, blend);
   SDL_RenderCopy(renderer_, t.tex, &from, dst);
 }
 
@@ -218,10 +234,7 @@ void SdlDrawer::BlitScaled(const Tex& t, const SDL_Rect* src, const SDL_FRect* d
                        dst->x + dst->w, dst->y + dst->h, mod);
     return;
   }
-  SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
-  SDL_SetTextureAlphaMod(t.tex, mod.a);
-  SDL_SetTextureBlendMode(t.tex,
-                          t.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  PrepareCopy(t, mod, !(t.opaque && mod.a == 255));
   SDL_RenderCopyF(renderer_, t.tex, &from, dst);
 }
 
@@ -414,7 +427,8 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
   bool pending = false;
   // The compositor tints in two passes of pixman, about what one baked copy saves: it bakes
   // nothing (and a size still animating keeps its sampling).
-  const bool bake = !make_.compositor && tint != 0xffffffffu;
+  // Scaled on the GPU, the renderer's modulated blend costs the frame nothing.
+  const bool bake = !make_.compositor && !sprites_.scaleOnGpu() && tint != 0xffffffffu;
   Tex* baked = bake ? sprites_.Tinted(img, pw, ph, nine, borderScale, tint, &pending) : nullptr;
   if (pending && cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
   if (Tex* t = baked ? baked : sprites_.Sized(img, pw, ph, nine, borderScale, &cmd.sprite);
@@ -434,9 +448,9 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     return;
   }
 
-  // Size animating (or too large to pre-size, or its copy still being made): scaled from the
-  // source.
-  Tex* s = sprites_.Source(img);
+  // Size animating (or too large to pre-size, or its copy still being made, or scaled on the
+  // GPU): scaled from the source (on the GPU, from its nearest halved copy when not sliced).
+  Tex* s = nine ? sprites_.Source(img) : sprites_.Scalable(img, pw, ph);
   if (!s || !*s) return;
   ++stats_.directDraws;
   if (cmdIndex_ < unsettled_.size()) unsettled_[cmdIndex_] = 1;
@@ -455,14 +469,14 @@ void SdlDrawer::DrawSprite(const DrawCmd& cmd, int width, int height) {
     }
     return;
   }
-  SDL_Rect src{0, 0, img.width, img.height};
+  SDL_Rect src{0, 0, s->w, s->h};
   SDL_FRect dst{float(x0), float(y0), float(pw), float(ph)};
   if (cmd.fillMethod == FillMethod::Horizontal) {
-    src.w = Round(float(img.width) * amount);
+    src.w = Round(float(s->w) * amount);
     dst.w = float(pw) * amount;
   } else if (cmd.fillMethod == FillMethod::Vertical) {
-    src.h = Round(float(img.height) * amount);
-    src.y = img.height - src.h;
+    src.h = Round(float(s->h) * amount);
+    src.y = s->h - src.h;
     dst.h = float(ph) * amount;
     dst.y = float(y1) - dst.h;
   }

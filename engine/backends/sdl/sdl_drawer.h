@@ -8,7 +8,8 @@
 //   window scaled           software       compositor on its own      yes       worker, when ready
 //                                          screen, scaled by pixman
 //   window                  GPU            SDL renderer (textures)    no        worker, when ready
-//   browser (web build)     WebGL          SDL renderer (textures)    no        made at once
+//   browser (web build)     WebGL          SDL renderer (textures)    no        none: scaled by
+//                                                                                 the GPU
 //
 // A software renderer (and a GL that is only a software one) always means the compositor: its
 // pictures are premultiplied once, and every copy, blend, fill, tint and scaled copy is pixman's.
@@ -92,6 +93,8 @@ class SdlDrawer {
   // frames never depend on thread timing. A window turns this off and takes it when ready.
   void SetRepeatable(bool on) { sprites_.SetRepeatable(on); }
   void SetJobPool(std::shared_ptr<JobPool> pool) { sprites_.SetJobPool(std::move(pool)); }
+  // On the renderer's route: sprites scaled by the renderer, not resampled in the frame.
+  void SetScaleOnGpu(bool on) { sprites_.SetScaleOnGpu(on && !make_.compositor); }
   void SetLetterboxed(bool on) { letterboxed_ = on; }  // bars take the clear colour too
   // Drops every cached copy (after the GPU device was lost, their contents are gone).
   void ReleaseTextures();

@@ -207,6 +207,10 @@ bool SdlWindowBackend::Open(std::string* error) {
   drawer_->SetLetterboxed(true);
   // Frames follow the clock anyway: a sprite copy is used as soon as a worker has made it.
   drawer_->SetRepeatable(false);
+#if defined(__EMSCRIPTEN__)
+  // No worker threads to make sized copies on: WebGL scales every sprite instead.
+  drawer_->SetScaleOnGpu(true);
+#endif
 
   if (opt_.audio) {
     std::string warning;

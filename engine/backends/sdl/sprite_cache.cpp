@@ -33,6 +33,52 @@ void ToArgbInto(const std::uint8_t* rgba, std::size_t pixels, std::uint32_t* out
   *opaque = minA == 255;
 }
 
+// Premultiplied ARGB, for textures the renderer filters when it scales them.
+void ToPremultipliedInto(const std::uint8_t* rgba, std::size_t pixels, std::uint32_t* out) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    const std::uint32_t a = p[3];
+    auto c = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    out[i] = a << 24 | c(p[0]) << 16 | c(p[1]) << 8 | c(p[2]);
+  }
+}
+
+// The same as RGBA bytes (SDL's ABGR8888), for a texture uploaded as it is decoded.
+void PremultiplyRgbaInto(const std::uint8_t* rgba, std::size_t pixels, std::uint32_t* out) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    const std::uint32_t a = p[3];
+    auto c = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    out[i] = a << 24 | c(p[2]) << 16 | c(p[1]) << 8 | c(p[0]);
+  }
+}
+
+// Half of a premultiplied ARGB picture each way (rounded up; a last odd row or column
+// averages with itself): each pixel the mean of the 2 × 2 it covers.
+std::vector<std::uint32_t> HalvePremultiplied(const std::vector<std::uint32_t>& in, int w, int h,
+                                              int* ow, int* oh) {
+  *ow = (w + 1) / 2;
+  *oh = (h + 1) / 2;
+  std::vector<std::uint32_t> out(std::size_t(*ow) * std::size_t(*oh));
+  for (int y = 0; y < *oh; ++y) {
+    const std::uint32_t* r0 = in.data() + std::ptrdiff_t(2 * y) * w;
+    const std::uint32_t* r1 = in.data() + std::ptrdiff_t(std::min(2 * y + 1, h - 1)) * w;
+    std::uint32_t* o = out.data() + std::ptrdiff_t(y) * *ow;
+    for (int x = 0; x < *ow; ++x) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
+      const std::uint32_t q[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+      std::uint32_t v = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t sum = 2;
+        for (std::uint32_t p : q) sum += (p >> shift) & 255;
+        v |= (sum / 4) << shift;
+      }
+      o[x] = v;
+    }
+  }
+  return out;
+}
+
 // The same in place: a fresh raster needs no second buffer of its size.
 const std::uint32_t* ToArgbInPlace(std::vector<std::uint8_t>& rgba, bool* opaque) {
   std::uint8_t minA = 255;
@@ -120,7 +166,9 @@ void SpriteCache::BeginFrame(std::uint64_t frame, int width, int height) {
 void SpriteCache::EndFrame() {
   FinishRasters(false);
   sized_.Trim(limits_.spriteBytes, SIZE_MAX, frame_, limits_.idleFrames);
-  sources_.Trim(limits_.sourceBytes, SIZE_MAX, frame_, limits_.sourceIdleFrames);
+  // Scaled on the GPU, the sources are what every frame draws: kept like copies.
+  sources_.Trim(scaleOnGpu_ ? limits_.spriteBytes : limits_.sourceBytes, SIZE_MAX, frame_,
+                scaleOnGpu_ ? limits_.idleFrames : limits_.sourceIdleFrames);
   if (frame_ % 256 == 0) {
     std::erase_if(rows_, [this](const auto& kv) {
       return kv.second.lastFrame + std::uint64_t(limits_.idleFrames) < frame_;
@@ -152,11 +200,18 @@ Tex* SpriteCache::Source(const ImageData& img) {
     return sources_.Insert(img.uid, std::move(t), frame_);
   }
   if (!make_.Fits(img.width, img.height)) return nullptr;
-  t.tex = SDL_CreateTexture(make_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                            img.width, img.height);
+  // Scaled on the GPU: RGBA bytes as they are (an opaque picture needs no premultiplying).
+  t.premultiplied = scaleOnGpu_;
+  t.tex = SDL_CreateTexture(make_.renderer,
+                            t.premultiplied ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
+                            SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t.tex) return nullptr;
   SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+  if (t.premultiplied && t.opaque) {
+    SDL_UpdateTexture(t.tex, nullptr, img.rgba.data(), img.width * 4);
+    return sources_.Insert(img.uid, std::move(t), frame_);
+  }
   // Converted and uploaded a band of rows at a time: a full-size copy would be megabytes of
   // fresh pages for each background.
   constexpr int kBand = 32;
@@ -164,16 +219,51 @@ Tex* SpriteCache::Source(const ImageData& img) {
   for (int y = 0; y < img.height; y += kBand) {
     const int n = std::min(kBand, img.height - y);
     bool opaque = true;
-    ToArgbInto(img.rgba.data() + std::size_t(y) * std::size_t(img.width) * 4,
-               std::size_t(img.width) * std::size_t(n), band.data(), &opaque);
+    const std::uint8_t* rows = img.rgba.data() + std::size_t(y) * std::size_t(img.width) * 4;
+    const std::size_t count = std::size_t(img.width) * std::size_t(n);
+    if (t.premultiplied) {
+      PremultiplyRgbaInto(rows, count, band.data());
+    } else {
+      ToArgbInto(rows, count, band.data(), &opaque);
+    }
     const SDL_Rect r{0, y, img.width, n};
     SDL_UpdateTexture(t.tex, &r, band.data(), img.width * 4);
   }
   return sources_.Insert(img.uid, std::move(t), frame_);
 }
 
+Tex* SpriteCache::Scalable(const ImageData& img, int w, int h) {
+  int level = 0, lw = img.width, lh = img.height;
+  while ((lw + 1) / 2 >= w && (lh + 1) / 2 >= h && lw > 1 && lh > 1) {
+    lw = (lw + 1) / 2;
+    lh = (lh + 1) / 2;
+    ++level;
+  }
+  if (level == 0 || !scaleOnGpu_) return Source(img);
+  // Variant 2 marks a halved copy (1 is sliced, 0 a copy at a drawn size).
+  const Key key{img.uid, lw, lh, 2u};
+  if (Tex* t = sized_.Find(key, frame_)) return t;
+  std::vector<std::uint32_t> px(std::size_t(img.width) * std::size_t(img.height));
+  ToPremultipliedInto(img.rgba.data(), px.size(), px.data());
+  int cw = img.width, ch = img.height;
+  for (int i = 0; i < level; ++i) {
+    int nw = 0, nh = 0;
+    px = HalvePremultiplied(px, cw, ch, &nw, &nh);
+    cw = nw;
+    ch = nh;
+  }
+  Tex t;
+  if (!make_.Make(t, px.data(), cw, ch, cw)) return Source(img);
+  t.premultiplied = true;
+  ++stats_.spriteRasters;
+  return sized_.Insert(key, std::move(t), frame_);
+}
+
 Tex* SpriteCache::Sized(const ImageData& img, int w, int h, bool nine, float borderScale,
                         const Sprite* keep) {
+  // The renderer scales the source itself.
+  if (scaleOnGpu_ && !(w == img.width && h == img.height && (!nine || borderScale == 1.0f)))
+    return nullptr;
   const Key key{img.uid, w, h, nine ? engine::BitCast<std::uint32_t>(borderScale) | 1u : 0u};
   if (Tex* t = sized_.Find(key, frame_)) return t;
   bool pending = false;

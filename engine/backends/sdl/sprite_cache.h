@@ -29,11 +29,19 @@ class SpriteCache {
   // be; otherwise whenever it is ready.
   void SetRepeatable(bool on) { repeatable_ = on; }
   void SetJobPool(std::shared_ptr<JobPool> pool) { jobs_ = std::move(pool); }
+  // The renderer scales every sprite from its full-size texture (or a halved copy of it, made
+  // once) instead of the frame making a copy at each drawn size: for a GPU renderer on a page
+  // with no worker threads. Textures are premultiplied, so filtering never bleeds clear pixels.
+  void SetScaleOnGpu(bool on) { scaleOnGpu_ = on; }
+  bool scaleOnGpu() const { return scaleOnGpu_; }
   void BeginFrame(std::uint64_t frame, int width, int height);
   void EndFrame();  // takes finished copies, trims
   void Release();   // every copy (and waits for those being made)
 
   Tex* Source(const ImageData& img);
+  // On the GPU's route: the source, or the smallest of its halved copies still at least
+  // w × h, so the renderer's filter never shrinks by more than half.
+  Tex* Scalable(const ImageData& img, int w, int h);
   // The copy at w × h (nine: sliced with borders × borderScale); null while its size is
   // animating, too large, or being made. keep: the sprite, so a worker may read it.
   Tex* Sized(const ImageData& img, int w, int h, bool nine, float borderScale,
@@ -116,6 +124,7 @@ class SpriteCache {
   long long maxSizedPixels_ = 1 << 20;
   long long screenPixels_ = 0;
   bool repeatable_ = true;
+  bool scaleOnGpu_ = false;
   std::shared_ptr<JobPool> jobs_;
   Lru<Key, KeyHash> sized_;
   Lru<std::uint64_t, U64Hash> sources_;

@@ -21,6 +21,7 @@ struct Tex {
   comp::Picture pic;
   int w = 0, h = 0;
   bool opaque = false;
+  bool premultiplied = false;  // a texture the renderer blends as premultiplied (scaled on the GPU)
   std::uint64_t lastFrame = 0;
   explicit operator bool() const { return tex || pic; }
 };

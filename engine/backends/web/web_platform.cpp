@@ -27,6 +27,7 @@ namespace {
 bool g_syncWanted = false;
 std::unique_ptr<LoopHooks> g_hooks;
 bool g_stopped = false;
+bool g_idleQueued = false;
 
 // clang-format off
 EM_JS(void, JsSync, (), {
@@ -84,6 +85,9 @@ std::string MapLanguage(const std::string& tag) {
 
 bool g_hidden = false;
 bool g_turned = false;  // a phone held sideways: the page shows its hint, the game holds
+// Hidden before SDL listened: the game was told by us, and SDL, which still thinks its window
+// shown, drops the shown event when the page comes back; we tell that too.
+bool g_toldHidden = false;
 
 void PushWindowEvent(Uint8 which) {
   SDL_Event e{};
@@ -92,10 +96,19 @@ void PushWindowEvent(Uint8 which) {
   SDL_PushEvent(&e);
 }
 
+void RunIdle(void*) {
+  g_idleQueued = false;
+  if (g_hooks && !g_stopped && g_hooks->idle) g_hooks->idle();
+}
+
 void RunOneFrame() {
   if (!g_hooks || g_stopped) return;
   static int shown = 0;
   const bool more = g_hooks->frame();
+  if (more && g_hooks->idle && !g_idleQueued) {
+    g_idleQueued = true;
+    emscripten_async_call(RunIdle, nullptr, 0);
+  }
   // The page's language follows the game's (its loader texts, lang="…").
   static const char* language = nullptr;
   if (const char* now = LanguageTag(CurrentLanguage()); now != language) {
@@ -111,6 +124,21 @@ void RunOneFrame() {
     return;
   }
   if (g_syncWanted) SyncStorage();
+}
+
+// The browser's animation frame: work that would make the next frame long (a decode the
+// next screen claims at once) gets a frame of its own first, one piece at a time, so no task
+// is a frame and a decode; after a second of that a frame is drawn anyway.
+void OnAnimationFrame() {
+  constexpr double kMaxHoldMs = 1000;
+  static double heldSince = -1;
+  if (g_hooks && !g_stopped && g_hooks->between) {
+    const double now = emscripten_get_now();
+    if (heldSince < 0) heldSince = now;
+    if (now - heldSince < kMaxHoldMs && g_hooks->between()) return;
+  }
+  heldSince = -1;
+  RunOneFrame();
 }
 
 void GoBackground(bool hidden) {
@@ -129,6 +157,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   GoBackground(e->hidden != 0);
   // Shown again while still held sideways: the game stays held behind the hint.
   if (!e->hidden && g_turned) PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+  if (!e->hidden && g_toldHidden) {
+    g_toldHidden = false;
+    if (!g_turned) PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+  }
   return EM_FALSE;
 }
 
@@ -174,12 +206,58 @@ void ReportScriptEnd(int status, const std::string& error) {
   JsScriptEnd(status, error.c_str());
 }
 
+void RunInSteps(std::function<bool()> step) {
+  struct Steps {
+    static void Next(void* p) {
+      auto* s = static_cast<Steps*>(p);
+      if (s->step()) {
+        emscripten_async_call(Next, s, 0);
+      } else {
+        delete s;
+      }
+    }
+    std::function<bool()> step;
+  };
+  emscripten_async_call(Steps::Next, new Steps{std::move(step)}, 0);
+}
+
+void WatchPage() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  JsWatchPage();
+}
+
+namespace {
+// After SDL's own listener (made with the window), so its hidden or shown event is queued when
+// ours runs a frame for it.
+void WatchVisibility() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+}
+}  // namespace
+
+void WindowMade() {
+  WatchVisibility();
+  EmscriptenVisibilityChangeEvent v{};
+  const bool hidden =
+      emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden != 0;
+  if (hidden && !g_hidden) {
+    g_hidden = true;
+    g_toldHidden = true;
+    JsAudio(0);
+  }
+  if (g_hidden || g_turned) PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+}
+
 void RunBrowserLoop(LoopHooks hooks) {
   g_hooks = std::make_unique<LoopHooks>(std::move(hooks));
   Application::SetUrlOpener([](const std::string& url) { JsOpenUrl(url.c_str()); });
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-  JsWatchPage();
-  emscripten_set_main_loop(RunOneFrame, 0, 0);
+  WatchPage();
+  WatchVisibility();
+  emscripten_set_main_loop(OnAnimationFrame, 0, 0);
 }
 
 }  // namespace engine::web
