@@ -131,6 +131,8 @@ async function reloadKeepsRecord() {
     const files = await b.listFiles(page, "/data");
     const all = (await Promise.all(files.map((f) => b.readFile(page, f)))).map(String).join("\n");
     check(hired.length === 1 && all.includes(hired[0]), `record of ${hired} not kept in ${files}`);
+    // The launch count's push may still be on its way (a busy machine): its answer first.
+    await page.evaluate(() => Module.deskpickStorage.idle());
     const st = await page.evaluate(() => ({ v: Module.deskpickStorage.verified, f: Module.deskpickStorage.failures }));
     check(st.v > 0 && st.f === 0, "storage read-back " + JSON.stringify(st) + " " + page.logs.filter((l) => l.startsWith("storage")).slice(-3).join(" | "));
   });
